@@ -1,0 +1,114 @@
+#include "app/game_host.h"
+
+#include "platform/audio/audio_system.h"
+#include "platform/engine/world.h"
+#include "platform/prefs/data_dir.h"
+#include "platform/prefs/memory_prefs.h"
+#include "platform/prefs/prefs.h"
+#include "platform/prefs/sqlite_prefs.h"
+#include "platform/scene_io/asset_library.h"
+#include "platform/services/ad_network_sim.h"
+#include "platform/services/app.h"
+#include "platform/services/clock.h"
+#include "platform/services/http.h"
+#include "platform/services/input.h"
+#include "platform/services/log.h"
+#include "platform/services/random.h"
+#include "platform/ui/ui_system.h"
+
+namespace qz {
+
+namespace {
+
+// Services that follow the frame: input sampling, the date-time clock, HTTP completions, ad
+// network deliveries, and the per-frame commit of preference writes.
+class ServicesSystem : public WorldSystem {
+ public:
+  void beginFrame(World& w) override {
+    Input::beginFrame();
+    Clock::advance(w.unscaledDeltaTime());
+    Http::poll();
+    SimulatedAdNetwork::instance().pump();
+  }
+  void endFrame(World&) override { Prefs::endFrame(); }
+  void onApplicationPause(World&, bool) override { Prefs::flush(); }
+};
+
+}  // namespace
+
+GameHost::GameHost(GameOptions options) : options_(std::move(options)) {}
+
+GameHost::~GameHost() { stop(); }
+
+bool GameHost::start() {
+  registerGame();
+  if (options_.fps <= 0) options_.fps = 60;
+
+  if (options_.memoryPrefs) {
+    prefs_ = std::make_unique<MemoryPrefs>();
+  } else {
+    const auto dir = options_.dataDir.empty() ? defaultDataDirectory() : options_.dataDir;
+    prefsFile_ = dir / SqlitePrefs::kFileName;
+    prefs_ = SqlitePrefs::open(prefsFile_);
+    if (!prefs_) {
+      Log::error("preferences: cannot use {}; this run keeps them in memory only", prefsFile_.string());
+      prefs_ = std::make_unique<MemoryPrefs>();
+    }
+  }
+  Prefs::use(prefs_.get());
+
+  assets_ = std::make_unique<AssetLibrary>(options_.assetDir.empty() ? std::filesystem::path(QZ_ASSET_DIR)
+                                                                      : options_.assetDir);
+  if (!assets_->loadProject()) return false;
+
+  world_ = std::make_unique<World>();
+  installSceneIo(*world_, *assets_);
+  world_->setBuildOrder(assets_->buildOrder());
+  services_ = std::make_unique<ServicesSystem>();
+  ui_ = std::make_unique<UiSystem>();
+  audio_ = std::make_unique<AudioSystem>();
+  world_->addSystem(services_.get());
+  world_->addSystem(ui_.get());
+  world_->addSystem(audio_.get());
+  world_->sceneLoaded.subscribe([](Scene& s) { std::printf("scene %s (build index %d)\n", s.name().c_str(), s.buildIndex()); });
+
+  const std::string first =
+      options_.startScene.empty() ? (assets_->buildOrder().empty() ? "" : assets_->buildOrder()[0]) : options_.startScene;
+  if (first.empty()) {
+    Log::error("the project has no scenes to start with");
+    return false;
+  }
+  if (!world_->loadSceneNow(first)) {
+    Log::error("cannot start: scene '{}' did not load", first);
+    return false;
+  }
+  Prefs::endFrame();
+  return true;
+}
+
+void GameHost::runFrame() {
+  if (world_) world_->frame(frameSeconds());
+}
+
+void GameHost::stop() {
+  if (!world_) return;
+  world_.reset();  // components see their destroy callbacks and may still write
+  audio_.reset();
+  ui_.reset();
+  services_.reset();
+  Http::cancelAll();
+  if (prefs_) prefs_->flush();
+  Prefs::use(nullptr);
+  prefs_.reset();
+  assets_.reset();
+}
+
+void GameHost::restart() {
+  stop();
+  // Like a new process, but the script's observations (adverts shown, events, log) carry on.
+  Input::reset();
+  App::resetQuit();
+  start();
+}
+
+}  // namespace qz

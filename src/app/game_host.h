@@ -1,0 +1,61 @@
+#pragma once
+// The running game: the world, its scene files, the preference store and every engine service,
+// wired up once for the window, the headless runner and the scenario scripts alike.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/automation/scenario.h"
+
+namespace qz {
+
+class World;
+class PrefStore;
+class AssetLibrary;
+class WorldSystem;
+
+struct GameOptions {
+  std::filesystem::path dataDir;  // empty: the user's data directory
+  std::filesystem::path assetDir;  // empty: the build's asset directory
+  uint32_t seed = 0;               // 0: from the clock
+  int fps = 60;
+  std::string startScene;  // empty: build index 0
+  bool memoryPrefs = false;  // nothing durable (tests)
+};
+
+class GameHost : public ScenarioHost {
+ public:
+  explicit GameHost(GameOptions options);
+  ~GameHost() override;
+
+  // Opens the store, loads the project and the first scene. False when the game cannot start.
+  bool start();
+  // Commits the store and tears the world down, as a normal exit does.
+  void stop();
+
+  World& world() override { return *world_; }
+  void runFrame() override;
+  float frameSeconds() const override { return 1.f / float(options_.fps); }
+  void restart() override;
+  void quit() override { stop(); }
+
+  bool running() const { return world_ != nullptr; }
+  const GameOptions& options() const { return options_; }
+  const std::filesystem::path& prefsFile() const { return prefsFile_; }
+
+ private:
+  GameOptions options_;
+  std::filesystem::path prefsFile_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<AssetLibrary> assets_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<WorldSystem> services_;
+  std::unique_ptr<WorldSystem> ui_;
+  std::unique_ptr<WorldSystem> audio_;
+};
+
+// Registers the game's component types and scenario commands (once per process).
+void registerGame();
+
+}  // namespace qz

@@ -1,0 +1,62 @@
+#pragma once
+// Scenario scripts: plain-text scripts that play the real game headless, one frame at a time,
+// and check what happens. One command per line; see the README for the full list.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz {
+
+class World;
+
+// What a script drives: the running game.
+class ScenarioHost {
+ public:
+  virtual ~ScenarioHost() = default;
+  virtual World& world() = 0;
+  virtual void runFrame() = 0;
+  virtual float frameSeconds() const = 0;
+  // Ends the running game as a normal exit would, then starts it again on the same data.
+  virtual void restart() = 0;
+  // Ends the running game as a normal exit would.
+  virtual void quit() = 0;
+};
+
+struct ScenarioLine {
+  int number = 0;
+  std::string text;
+  std::vector<std::string> words;
+};
+
+// Splits a line into words; "double quoted" words may hold spaces and \" escapes.
+// False (with `error` set) on an unterminated quote.
+bool splitScenarioWords(std::string_view line, std::vector<std::string>& words, std::string& error);
+
+class ScenarioRunner {
+ public:
+  // A command of the game's own: gets the words after its name; returns false and sets `error`
+  // when it fails.
+  using Command = std::function<bool(ScenarioHost&, const std::vector<std::string>& args, std::string& error)>;
+  static void registerCommand(std::string name, Command command);
+
+  explicit ScenarioRunner(ScenarioHost& host) : host_(host) {}
+
+  // Runs every line; prints one progress line per line. False at the first line that fails,
+  // after printing "FILE:LINE: ..." with what was expected and what was found.
+  bool runFile(const std::string& path);
+  bool runText(std::string_view text, const std::string& name);
+
+  const std::string& failure() const { return failure_; }
+
+ private:
+  bool runLine(const ScenarioLine& line, std::string& error);
+  bool expect(const std::vector<std::string>& w, size_t at, std::string& found, std::string& error);
+  bool frames(int n);
+
+  ScenarioHost& host_;
+  std::string failure_;
+  bool quit_ = false;
+};
+
+}  // namespace qz
