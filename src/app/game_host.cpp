@@ -1,5 +1,6 @@
 #include "app/game_host.h"
 
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/data_dir.h"
@@ -49,24 +50,23 @@ bool GameHost::start() {
   } else {
     const auto dir = options_.dataDir.empty() ? defaultDataDirectory() : options_.dataDir;
     prefsFile_ = dir / SqlitePrefs::kFileName;
-    prefs_ = SqlitePrefs::open(prefsFile_);
-    if (!prefs_) {
-      Log::error("preferences: cannot use {}; this run keeps them in memory only", prefsFile_.string());
-      prefs_ = std::make_unique<MemoryPrefs>();
-    }
+    auto store = SqlitePrefs::open(prefsFile_);
+    if (!store->isDurable()) Log::warning("preferences: this run cannot save; progress is kept in memory only");
+    prefs_ = std::move(store);
   }
   Prefs::use(prefs_.get());
 
-  assets_ = std::make_unique<AssetLibrary>(options_.assetDir.empty() ? std::filesystem::path(QZ_ASSET_DIR)
-                                                                      : options_.assetDir);
+  assets_ = std::make_unique<AssetLibrary>(options_.assetDir.empty() ? std::string(QZ_ASSET_DIR)
+                                                                      : options_.assetDir.string());
   if (!assets_->loadProject()) return false;
+  AudioClips::setRoot(assets_->rootDir() + "/audio");
 
   world_ = std::make_unique<World>();
   installSceneIo(*world_, *assets_);
   world_->setBuildOrder(assets_->buildOrder());
   services_ = std::make_unique<ServicesSystem>();
-  ui_ = std::make_unique<UiSystem>();
-  audio_ = std::make_unique<AudioSystem>();
+  ui_ = std::make_unique<UiSystem>(*world_);
+  audio_ = std::make_unique<AudioSystem>(*world_);
   world_->addSystem(services_.get());
   world_->addSystem(ui_.get());
   world_->addSystem(audio_.get());
@@ -92,10 +92,13 @@ void GameHost::runFrame() {
 
 void GameHost::stop() {
   if (!world_) return;
-  world_.reset();  // components see their destroy callbacks and may still write
+  // Objects first, while the systems they talk to still exist; then the systems; then the world.
+  world_->destroyAllObjects();
   audio_.reset();
   ui_.reset();
+  world_->removeSystem(services_.get());
   services_.reset();
+  world_.reset();
   Http::cancelAll();
   if (prefs_) prefs_->flush();
   Prefs::use(nullptr);

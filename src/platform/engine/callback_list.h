@@ -29,8 +29,9 @@ class CallbackList {
   size_t listenerCount() const { return listeners_.listenerCount(); }
 
   // Runs every entry (a missing target or component is skipped with a warning), then the
-  // code listeners.
-  void invoke();
+  // code listeners. An entry configured without an argument for a method that takes one gets
+  // `dynamic` (a toggle's state, a slider's value), when it is of the method's kind.
+  void invoke(const Arg& dynamic = {});
 
  private:
   Event<> listeners_;

@@ -42,12 +42,19 @@ World::World(WorldOptions options) : options_(options) {
   makeCurrent();
 }
 
+void World::destroyAllObjects() {
+  makeCurrent();
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (!o->transform_.parent_ && o->alive()) roots.push_back(o.get());
+  for (GameObject* r : roots) destroyNow(*r);
+  processDestroys();
+}
+
 World::~World() {
   // Systems are owned elsewhere and may already be gone.
   systems_.clear();
-  // Tear down like a scene change, so components see their usual callbacks.
-  for (auto& o : objects_)
-    if (!o->transform_.parent_) destroyNow(*o);
+  destroyAllObjects();
   objects_.clear();
   for (auto& t : timers_)
     if (t && t->isRoutine && t->handle) t->handle.destroy();

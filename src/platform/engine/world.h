@@ -145,6 +145,8 @@ class World {
   // Deferred to the end of the frame (or after `delay` seconds of game time).
   void destroy(GameObject* object, float delay = 0.f);
   void destroy(Component* component, float delay = 0.f);
+  // Destroys every object now, survivors included, with their usual callbacks (shutdown).
+  void destroyAllObjects();
   // Moves a root object and its tree into the persistent scene.
   void dontDestroyOnLoad(GameObject* object);
 

@@ -45,16 +45,10 @@ class Recorder : public Component {
   }
 };
 
-}  // namespace
-}  // namespace qz
-
 QZ_DESCRIBE(Recorder) {
-  t.method("ping", &qz::Recorder::ping);
-  t.method("tick", &qz::Recorder::tick);
+  t.method("ping", &Recorder::ping);
+  t.method("tick", &Recorder::tick);
 }
-
-namespace qz {
-namespace {
 
 class WorldTest : public ::testing::Test {
  protected:
@@ -82,7 +76,7 @@ TEST_F(WorldTest, FrameOrderAndFirstFrameCallbacks) {
   auto* r = o->addComponent<Recorder>();
   r->label = "a";
   r->logFixed = true;
-  EXPECT_EQ(take(), (Calls{"a:awake", "a:enable"}));
+  EXPECT_EQ(take(), (Calls{"r:awake", "r:enable"}));  // labelled after its creation callbacks
   r->invoke("ping", 0.f);
   world.frame(0.02f);  // exactly one fixed step
   // Fixed steps run before start(), so a new component first sees update.

@@ -1,0 +1,314 @@
+#include "platform/audio/audio_clip.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/math/mathf.h"
+#include "platform/services/log.h"
+
+namespace qz {
+
+std::string_view toString(SynthKind kind) {
+  switch (kind) {
+    case SynthKind::Silence: return "silence";
+    case SynthKind::Tone: return "tone";
+    case SynthKind::Noise: return "noise";
+    case SynthKind::Engine: return "engine";
+    case SynthKind::Chirp: return "chirp";
+  }
+  return "?";
+}
+
+std::string_view toString(Waveform wave) {
+  switch (wave) {
+    case Waveform::Sine: return "sine";
+    case Waveform::Square: return "square";
+    case Waveform::Triangle: return "triangle";
+    case Waveform::Saw: return "saw";
+  }
+  return "?";
+}
+
+namespace {
+
+constexpr SynthKind kKinds[] = {SynthKind::Silence, SynthKind::Tone, SynthKind::Noise, SynthKind::Engine,
+                                SynthKind::Chirp};
+constexpr Waveform kWaves[] = {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw};
+
+struct ClipStore {
+  std::string root = QZ_ASSET_DIR "/audio";
+  std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips;
+};
+
+ClipStore& store() {
+  static ClipStore s;
+  return s;
+}
+
+// Phase in [0, 1) to a sample in [-1, 1].
+float waveAt(Waveform wave, double phase) {
+  const float p = static_cast<float>(phase - std::floor(phase));
+  switch (wave) {
+    case Waveform::Sine: return std::sin(2.f * Mathf::PI * p);
+    case Waveform::Square: return p < 0.5f ? 1.f : -1.f;
+    case Waveform::Triangle: return 1.f - 4.f * std::fabs(p - 0.5f);
+    case Waveform::Saw: return 2.f * p - 1.f;
+  }
+  return 0.f;
+}
+
+// Linear rise over `attack` from the start of a span, linear fall over `release` to its end.
+float envelope(float t, float span, float attack, float release) {
+  float e = 1.f;
+  if (attack > 0.f) e = Mathf::min(e, t / attack);
+  if (release > 0.f) e = Mathf::min(e, (span - t) / release);
+  return Mathf::clamp01(e);
+}
+
+class NoiseSource {
+ public:
+  explicit NoiseSource(uint32_t seed) : state_(seed ? seed : 1u) {}
+  float next() {  // xorshift32, uniform in [-1, 1]
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_) / 2147483647.5f - 1.f;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+// ---- parsing ----
+
+bool readNumber(const nlohmann::json& obj, const char* key, float& out, float min, float max, std::string& error,
+                const char* where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (!it->is_number()) {
+    error = fmt::format("'{}{}' must be a number", where, key);
+    return false;
+  }
+  const double v = it->get<double>();
+  if (!(v >= min && v <= max)) {
+    error = fmt::format("'{}{}' is {} but must be within [{}, {}]", where, key, v, min, max);
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool checkKeys(const nlohmann::json& obj, std::initializer_list<std::string_view> known, std::string& error,
+               const char* where) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool ok = false;
+    for (std::string_view k : known) ok = ok || it.key() == k;
+    if (!ok) {
+      error = fmt::format("unknown field '{}{}'", where, it.key());
+      return false;
+    }
+  }
+  return true;
+}
+
+template <typename E, size_t N>
+bool readEnum(const nlohmann::json& obj, const char* key, const E (&values)[N], E& out, std::string& error) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (it->is_string()) {
+    for (E v : values)
+      if (toString(v) == it->get<std::string>()) {
+        out = v;
+        return true;
+      }
+  }
+  std::string names;
+  for (E v : values) names += fmt::format("{}{}", names.empty() ? "" : ", ", toString(v));
+  error = fmt::format("'synth.{}' is {} but must be one of: {}", key, it->dump(), names);
+  return false;
+}
+
+bool parseSynth(const nlohmann::json& s, ClipSynth& out, std::string& error) {
+  if (!s.is_object()) {
+    error = "'synth' must be an object";
+    return false;
+  }
+  if (!checkKeys(s, {"kind", "wave", "frequency", "endFrequency", "notes", "noteLength", "volume", "attack",
+                     "release", "seed"},
+                 error, "synth."))
+    return false;
+  if (!s.contains("kind")) {
+    error = "'synth.kind' is missing";
+    return false;
+  }
+  const char* w = "synth.";
+  if (!readEnum(s, "kind", kKinds, out.kind, error) || !readEnum(s, "wave", kWaves, out.wave, error) ||
+      !readNumber(s, "frequency", out.frequency, 1.f, 24000.f, error, w) ||
+      !readNumber(s, "endFrequency", out.endFrequency, 1.f, 24000.f, error, w) ||
+      !readNumber(s, "noteLength", out.noteLength, 0.001f, 60.f, error, w) ||
+      !readNumber(s, "volume", out.volume, 0.f, 1.f, error, w) ||
+      !readNumber(s, "attack", out.attack, 0.f, 60.f, error, w) ||
+      !readNumber(s, "release", out.release, 0.f, 60.f, error, w))
+    return false;
+  if (auto it = s.find("notes"); it != s.end()) {
+    if (!it->is_array()) {
+      error = "'synth.notes' must be an array of semitone steps";
+      return false;
+    }
+    out.notes.clear();
+    for (const auto& n : *it) {
+      if (!n.is_number() || std::fabs(n.get<double>()) > 96.0) {
+        error = fmt::format("'synth.notes' holds {}, not a semitone step within [-96, 96]", n.dump());
+        return false;
+      }
+      out.notes.push_back(n.get<float>());
+    }
+  }
+  if (auto it = s.find("seed"); it != s.end()) {
+    if (!it->is_number_unsigned()) {
+      error = "'synth.seed' must be a non-negative integer";
+      return false;
+    }
+    out.seed = it->get<uint32_t>();
+  }
+  return true;
+}
+
+bool validName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+         name != "." && name != "..";
+}
+
+const AudioClip* load(std::string_view name, std::string& error) {
+  ClipStore& st = store();
+  if (auto it = st.clips.find(std::string(name)); it != st.clips.end()) return it->second.get();
+  if (!validName(name)) {
+    error = fmt::format("'{}' is not a clip name", name);
+    return nullptr;
+  }
+  const std::string path = fmt::format("{}/{}.json", st.root, name);
+  std::ifstream in(path);
+  if (!in) {
+    error = fmt::format("no clip file {}", path);
+    return nullptr;
+  }
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    error = fmt::format("{} is not valid JSON", path);
+    return nullptr;
+  }
+  auto clip = std::make_unique<AudioClip>();
+  std::string why;
+  if (!AudioClips::parse(name, doc, *clip, why)) {
+    error = fmt::format("{}: {}", path, why);
+    return nullptr;
+  }
+  return st.clips.emplace(clip->name, std::move(clip)).first->second.get();
+}
+
+}  // namespace
+
+std::vector<float> AudioClip::render(int sampleRate) const {
+  if (sampleRate <= 0 || !(length > 0.f)) return {};
+  const size_t count = static_cast<size_t>(std::lround(static_cast<double>(length) * sampleRate));
+  std::vector<float> out(count, 0.f);
+  const ClipSynth& s = synth;
+  if (s.kind == SynthKind::Silence) return out;
+
+  NoiseSource noise(s.seed);
+  const double dt = 1.0 / sampleRate;
+  double phase = 0.0;
+  for (size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i * dt);
+    float freq = s.frequency;
+    float envT = t, envSpan = length;
+    if (s.kind == SynthKind::Tone && !s.notes.empty()) {
+      const size_t note = static_cast<size_t>(t / s.noteLength);
+      freq *= std::exp2(s.notes[note % s.notes.size()] / 12.f);
+      envT = t - static_cast<float>(note) * s.noteLength;
+      envSpan = Mathf::min(s.noteLength, length - static_cast<float>(note) * s.noteLength);
+    } else if (s.kind == SynthKind::Chirp) {
+      freq = s.frequency + (s.endFrequency - s.frequency) * (t / length);
+    }
+
+    float v = 0.f;
+    switch (s.kind) {
+      case SynthKind::Silence: break;
+      case SynthKind::Tone:
+      case SynthKind::Chirp: v = waveAt(s.wave, phase); break;
+      case SynthKind::Noise: v = noise.next(); break;
+      case SynthKind::Engine:
+        // A rough firing pulse: a saw at the firing rate, its octave, and a little grit.
+        v = 0.6f * waveAt(Waveform::Saw, phase) + 0.3f * waveAt(Waveform::Sine, 2.0 * phase) + 0.1f * noise.next();
+        break;
+    }
+    phase += freq * dt;
+    out[i] = Mathf::clamp(v * s.volume * envelope(envT, envSpan, s.attack, s.release), -1.f, 1.f);
+  }
+  return out;
+}
+
+bool AudioClips::parse(std::string_view name, const nlohmann::json& doc, AudioClip& out, std::string& error) {
+  if (!doc.is_object()) {
+    error = "a clip file must hold an object";
+    return false;
+  }
+  if (!checkKeys(doc, {"length", "synth"}, error, "")) return false;
+  AudioClip clip;
+  clip.name = std::string(name);
+  auto len = doc.find("length");
+  if (len == doc.end() || !len->is_number() || !(len->get<double>() > 0.0) || len->get<double>() > 3600.0) {
+    error = "'length' must be a number of seconds above 0 (at most 3600)";
+    return false;
+  }
+  clip.length = len->get<float>();
+  if (auto s = doc.find("synth"); s != doc.end() && !parseSynth(*s, clip.synth, error)) return false;
+  out = std::move(clip);
+  return true;
+}
+
+const AudioClip* AudioClips::find(std::string_view name) {
+  std::string error;
+  const AudioClip* clip = load(name, error);
+  if (!clip) Log::error("Audio clip '{}' not found: {}", name, error);
+  return clip;
+}
+
+const AudioClip* AudioClips::add(AudioClip clip) {
+  auto& clips = store().clips;
+  if (auto it = clips.find(clip.name); it != clips.end()) return it->second.get();
+  auto owned = std::make_unique<AudioClip>(std::move(clip));
+  return clips.emplace(owned->name, std::move(owned)).first->second.get();
+}
+
+void AudioClips::setRoot(std::string directory) { store().root = std::move(directory); }
+const std::string& AudioClips::root() { return store().root; }
+void AudioClips::clearForTests() { store().clips.clear(); }
+
+bool FieldCodec<const AudioClip*>::read(const AudioClip*& out, const nlohmann::json& value, FieldReader& reader) {
+  if (value.is_null() || (value.is_string() && value.get<std::string>().empty())) {
+    out = nullptr;
+    return true;
+  }
+  if (!value.is_string()) {
+    return reader.expected("a clip name or null", value);
+  }
+  std::string error;
+  const AudioClip* clip = load(value.get<std::string>(), error);
+  if (!clip) {
+    reader.fail(fmt::format("unknown audio clip '{}' ({})", value.get<std::string>(), error));
+    return false;
+  }
+  out = clip;
+  return true;
+}
+
+void FieldCodec<const AudioClip*>::write(const AudioClip* const& value, nlohmann::json& out, FieldWriter&) {
+  out = value ? nlohmann::json(value->name) : nlohmann::json(nullptr);
+}
+
+}  // namespace qz

@@ -1,0 +1,81 @@
+#pragma once
+// Sound clips. A clip is data (audio/NAME.json): its length in seconds and a description of how
+// to synthesise it, so the game has sound without shipping sample files:
+//
+//   {"length": 0.12, "synth": {"kind": "tone", "wave": "square", "frequency": 880,
+//                              "volume": 0.5, "attack": 0.005, "release": 0.06}}
+//
+// Clips are loaded once by name and live until the process ends, so a `const AudioClip*` held by
+// a component or a playing voice stays valid.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/reflect/field_codec.h"
+
+namespace qz {
+
+enum class SynthKind { Silence, Tone, Noise, Engine, Chirp };
+enum class Waveform { Sine, Square, Triangle, Saw };
+std::string_view toString(SynthKind kind);
+std::string_view toString(Waveform wave);
+
+// How a clip sounds. Unused settings of a kind are ignored.
+struct ClipSynth {
+  SynthKind kind = SynthKind::Silence;
+  Waveform wave = Waveform::Sine;  // tone and chirp
+  float frequency = 440.f;         // Hz; a chirp's start, an engine's firing rate
+  float endFrequency = 440.f;      // Hz; a chirp's end
+  // A tone may be a melody: semitone steps from `frequency`, each `noteLength` seconds, repeated
+  // to the end of the clip. The envelope then shapes every note.
+  std::vector<float> notes;
+  float noteLength = 0.25f;
+  float volume = 1.f;     // peak amplitude, 0..1
+  float attack = 0.005f;  // seconds of linear rise
+  float release = 0.05f;  // seconds of linear fall at the end
+  uint32_t seed = 1;      // noise and engine roughness, so a clip renders the same every time
+};
+
+struct AudioClip {
+  std::string name;
+  float length = 0.f;  // seconds
+  ClipSynth synth;
+
+  // Mono samples in [-1, 1], length * sampleRate of them (for a backend that plays them).
+  std::vector<float> render(int sampleRate) const;
+};
+
+class AudioClips {
+ public:
+  // The clip named `name`, loaded from <root>/NAME.json on first use; nullptr (with one error
+  // line naming the clip and the reason) when there is no such clip or its file is bad.
+  static const AudioClip* find(std::string_view name);
+
+  // Registers a clip made in code (tests, generated sounds); replaces nothing: a name that is
+  // already known keeps its first clip, which is returned.
+  static const AudioClip* add(AudioClip clip);
+
+  // Reads a clip description; false with `error` set when it is refused.
+  static bool parse(std::string_view name, const nlohmann::json& doc, AudioClip& out, std::string& error);
+
+  // Where clip files (and the mixer, see audio_mixer.h) are read from; QZ_ASSET_DIR "/audio" by
+  // default.
+  static void setRoot(std::string directory);
+  static const std::string& root();
+
+  // Forgets every clip: pointers handed out before become invalid. Tests only.
+  static void clearForTests();
+};
+
+// Scene files name a clip: "clip": "button_click" (or null for none).
+template <>
+struct FieldCodec<const AudioClip*> {
+  static std::string typeName() { return "AudioClip"; }
+  static bool read(const AudioClip*& out, const nlohmann::json& value, FieldReader& reader);
+  static void write(const AudioClip* const& value, nlohmann::json& out, FieldWriter& writer);
+};
+
+}  // namespace qz

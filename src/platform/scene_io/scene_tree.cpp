@@ -1,0 +1,576 @@
+#include "platform/scene_io/scene_tree.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/scene_io/asset_library.h"
+#include "platform/services/log.h"
+
+namespace qz::sceneio {
+
+using nlohmann::json;
+
+std::string PreparedTree::pathOf(int node) const {
+  std::string p;
+  for (int n = node; n >= 0; n = nodes[size_t(n)].parent) p.insert(0, "/" + nodes[size_t(n)].name);
+  return p.empty() ? "/" : p;
+}
+
+namespace {
+
+std::string shortJson(const json& v) {
+  std::string s = v.dump();
+  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+// ---------------------------------------------------------------- paths
+
+enum class Found { Yes, Dangling, Ambiguous };
+
+// The one child of `node` named `name` (by the tree's names).
+Found childNamed(const PreparedTree& t, int node, std::string_view name, int& out) {
+  int count = 0;
+  for (int c : t.nodes[size_t(node)].children)
+    if (t.nodes[size_t(c)].name == name) {
+      if (count++ == 0) out = c;
+    }
+  return count == 0 ? Found::Dangling : count == 1 ? Found::Yes : Found::Ambiguous;
+}
+
+bool isTopOf(const ScopeSpec& s, int node) {
+  for (int r : s.roots)
+    if (r == node) return true;
+  return false;
+}
+
+// Follows a reference path from `owner` within the document `scope`.
+Found resolvePath(const PreparedTree& t, int owner, int scope, std::string_view path, int& out, std::string& why) {
+  const ScopeSpec& s = t.scopes[size_t(scope)];
+  int at = owner;
+  std::string_view rest = path;
+  auto nextSegment = [&rest]() {
+    const size_t slash = rest.find('/');
+    std::string_view seg = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    return seg;
+  };
+  if (!path.empty() && path.front() == '/') {
+    rest = path.substr(1);
+    const std::string_view top = nextSegment();
+    if (top.empty()) {
+      why = "a path needs an object name after '/'";
+      return Found::Dangling;
+    }
+    int count = 0;
+    for (int r : s.roots) {
+      const bool named = s.rootAlias.empty() ? t.nodes[size_t(r)].name == top : s.rootAlias == top;
+      if (named && count++ == 0) at = r;
+    }
+    if (count == 0) {
+      why = fmt::format("no object '{}' at the top of the file", top);
+      return Found::Dangling;
+    }
+    if (count > 1) {
+      why = fmt::format("{} objects named '{}' at the top of the file", count, top);
+      return Found::Ambiguous;
+    }
+  }
+  while (!rest.empty()) {
+    const std::string_view seg = nextSegment();
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") {
+      if (isTopOf(s, at) || t.nodes[size_t(at)].parent < 0) {
+        why = fmt::format("'..' goes above {}, the top of the file", t.pathOf(at));
+        return Found::Dangling;
+      }
+      at = t.nodes[size_t(at)].parent;
+      continue;
+    }
+    int next = -1;
+    const Found f = childNamed(t, at, seg, next);
+    if (f == Found::Dangling) {
+      why = fmt::format("no object '{}' under {}", seg, t.pathOf(at));
+      return f;
+    }
+    if (f == Found::Ambiguous) {
+      why = fmt::format("more than one object named '{}' under {}", seg, t.pathOf(at));
+      return f;
+    }
+    at = next;
+  }
+  out = at;
+  return Found::Yes;
+}
+
+// Resolves a fix-up to a node and (for component references) the index of the component.
+template <typename InstanceAt>
+bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceAt, int& node, int& component,
+                  std::string& error) {
+  std::string why;
+  const Found found = resolvePath(t, f.owner, f.scope, f.path, node, why);
+  if (found != Found::Yes) {
+    error = fmt::format("{}: {} reference \"{}\": {}", f.where, found == Found::Ambiguous ? "ambiguous" : "dangling",
+                        f.path, why);
+    return false;
+  }
+  component = -1;
+  if (!f.matches) return true;
+  const auto& specs = t.nodes[size_t(node)].components;
+  for (size_t k = 0; k < specs.size(); ++k) {
+    if (!f.componentName.empty() && specs[k].type->name != f.componentName) continue;
+    const Component* c = instanceAt(node, k);
+    if (c && f.matches(*c)) {
+      component = int(k);
+      return true;
+    }
+  }
+  const std::string wanted = f.componentName.empty() ? componentTypeName(f.wanted) : f.componentName;
+  error = fmt::format("{}: reference \"{}\": {} has no {} component", f.where, f.path, t.pathOf(node), wanted);
+  return false;
+}
+
+// ---------------------------------------------------------------- reading documents
+
+constexpr std::string_view kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                            "components", "children"};
+constexpr std::string_view kInstanceKeys[] = {"template", "name",     "tag",      "layer",      "active", "position",
+                                              "rotation", "scale",    "overrides", "components", "children"};
+constexpr std::string_view kPropertyKeys[] = {"tag", "layer", "active", "position", "rotation", "scale"};
+
+template <size_t N>
+bool among(const std::string_view (&list)[N], std::string_view key) {
+  for (std::string_view k : list)
+    if (k == key) return true;
+  return false;
+}
+
+template <size_t N>
+std::string listOf(const std::string_view (&list)[N]) {
+  std::string out;
+  for (std::string_view k : list) out += (out.empty() ? "" : ", ") + std::string(k);
+  return out;
+}
+
+class Loader {
+ public:
+  Loader(AssetLibrary& assets, PreparedTree& tree) : assets_(assets), t_(tree) {}
+
+  std::string error;
+
+  int newScope() {
+    t_.scopes.emplace_back();
+    return int(t_.scopes.size()) - 1;
+  }
+
+  // Adds one object (or template instance) under `parent`; its index, or -1 when refused.
+  // `slot` names it in messages until it has a name ("objects[2]").
+  int addObject(const json& obj, int parent, int scope, const std::string& file, const std::string& slot,
+                std::string_view defaultName = {}) {
+    if (!obj.is_object()) return fail(file, slotPath(parent, slot), "", "expected an object, found " + shortJson(obj));
+    const std::string label = displayName(obj, slot);
+    if (obj.contains("template")) return addInstance(obj, parent, scope, file, label, defaultName);
+    for (const auto& [key, unused] : obj.items())
+      if (!among(kObjectKeys, key))
+        return fail(file, slotPath(parent, label), key, "unknown key of an object (" + listOf(kObjectKeys) + ")");
+    std::string name;
+    if (!readName(obj, parent, file, slot, defaultName, name)) return -1;
+    NodeSpec node;
+    node.name = std::move(name);
+    const int id = link(std::move(node), parent);
+    if (!readProperties(id, obj, file)) return -1;
+    if (!addComponents(id, obj, scope, file) || !addChildren(id, obj, scope, file)) return -1;
+    return id;
+  }
+
+ private:
+  int fail(std::string_view file, std::string_view path, std::string_view field, std::string_view what) {
+    if (error.empty())
+      error = field.empty() ? fmt::format("{}: {}: {}", file, path, what)
+                            : fmt::format("{}: {}: {}: {}", file, path, field, what);
+    return -1;
+  }
+  bool failed(std::string_view file, std::string_view path, std::string_view field, std::string_view what) {
+    fail(file, path, field, what);
+    return false;
+  }
+  // What to call an object in messages before it is read: its name, else its template's.
+  static std::string displayName(const json& obj, const std::string& slot) {
+    for (const char* key : {"name", "template"})
+      if (auto it = obj.find(key); it != obj.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+        return it->get<std::string>();
+    return slot;
+  }
+  std::string slotPath(int parent, const std::string& slot) const {
+    return (parent >= 0 ? t_.pathOf(parent) : std::string()) + "/" + slot;
+  }
+
+  int link(NodeSpec node, int parent) {
+    const int id = int(t_.nodes.size());
+    node.parent = parent;
+    t_.nodes.push_back(std::move(node));
+    if (parent >= 0)
+      t_.nodes[size_t(parent)].children.push_back(id);
+    else
+      t_.roots.push_back(id);
+    return id;
+  }
+
+  bool readName(const json& obj, int parent, const std::string& file, const std::string& slot,
+                std::string_view defaultName, std::string& out) {
+    const auto it = obj.find("name");
+    if (it == obj.end()) {
+      if (defaultName.empty()) return failed(file, slotPath(parent, slot), "name", "an object needs a name");
+      out = std::string(defaultName);
+      return true;
+    }
+    if (!it->is_string() || it->get_ref<const std::string&>().empty())
+      return failed(file, slotPath(parent, slot), "name", "expected a name, found " + shortJson(*it));
+    out = it->get<std::string>();
+    if (out.find('/') != std::string::npos)
+      return failed(file, slotPath(parent, slot), "name", "object names cannot hold '/' (it separates paths)");
+    return true;
+  }
+
+  // tag, layer, active and the local transform; shared by objects, instances and overrides.
+  bool readProperties(int id, const json& obj, const std::string& file) {
+    NodeSpec& n = t_.nodes[size_t(id)];
+    FieldReader r(file);
+    r.setObject(t_.pathOf(id));
+    if (auto it = obj.find("tag"); it != obj.end()) {
+      r.setField("tag");
+      if (!FieldCodec<std::string>::read(n.tag, *it, r)) return take(r);
+      if (!assets_.isTag(n.tag)) {
+        r.fail("unknown tag '" + n.tag + "' (tags are listed in project.json)");
+        return take(r);
+      }
+    }
+    if (auto it = obj.find("layer"); it != obj.end()) {
+      r.setField("layer");
+      if (it->is_string()) {
+        n.layer = assets_.layerFromName(it->get_ref<const std::string&>());
+        if (n.layer < 0) {
+          r.fail("unknown layer '" + it->get<std::string>() + "' (layers are named in project.json)");
+          return take(r);
+        }
+      } else if (!FieldCodec<int>::read(n.layer, *it, r)) {
+        return take(r);
+      } else if (n.layer < 0 || n.layer > 31) {
+        r.fail("layers are 0..31, found " + std::to_string(n.layer));
+        return take(r);
+      }
+    }
+    if (auto it = obj.find("active"); it != obj.end()) {
+      r.setField("active");
+      if (!FieldCodec<bool>::read(n.active, *it, r)) return take(r);
+    }
+    if (auto it = obj.find("position"); it != obj.end()) {
+      r.setField("position");
+      if (!FieldCodec<Vector3>::read(n.position, *it, r)) return take(r);
+    }
+    if (auto it = obj.find("rotation"); it != obj.end()) {
+      r.setField("rotation");
+      if (!FieldCodec<Quaternion>::read(n.rotation, *it, r)) return take(r);
+    }
+    if (auto it = obj.find("scale"); it != obj.end()) {
+      r.setField("scale");
+      if (!FieldCodec<Vector3>::read(n.scale, *it, r)) return take(r);
+    }
+    return true;
+  }
+  bool take(const FieldReader& r) {
+    if (error.empty()) error = r.error();
+    return false;
+  }
+
+  bool addComponents(int id, const json& obj, int scope, const std::string& file) {
+    const auto it = obj.find("components");
+    if (it == obj.end()) return true;
+    if (!it->is_array()) return failed(file, t_.pathOf(id), "components", "expected an array, found " + shortJson(*it));
+    for (size_t i = 0; i < it->size(); ++i)
+      if (!addComponent(id, (*it)[i], scope, file, i)) return false;
+    return true;
+  }
+
+  bool addComponent(int id, const json& c, int scope, const std::string& file, size_t index) {
+    const std::string path = t_.pathOf(id);
+    const std::string slot = fmt::format("components[{}]", index);
+    if (!c.is_object()) return failed(file, path, slot, "expected a component object, found " + shortJson(c));
+    const auto typeIt = c.find("type");
+    if (typeIt == c.end() || !typeIt->is_string())
+      return failed(file, path, slot + ".type", "a component needs a \"type\" name");
+    const std::string& typeName = typeIt->get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::instance().find(typeName);
+    if (!type) return failed(file, path, slot + ".type", "unknown component type '" + typeName + "'");
+    if (!type->create)
+      return failed(file, path, slot + ".type", "component type '" + typeName + "' cannot be created (abstract)");
+    ComponentSpec spec;
+    spec.type = type;
+    for (auto f = c.begin(); f != c.end(); ++f) {
+      const std::string& key = f.key();
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!f->is_boolean()) return failed(file, path, typeName + ".enabled", "expected true or false, found " + shortJson(*f));
+        spec.enabled = f->get<bool>();
+        continue;
+      }
+      const FieldInfo* info = type->field(key);
+      if (!info) return failed(file, path, typeName + "." + key, "unknown field of " + typeName);
+      spec.fields.push_back({info, &*f, scope, &file});
+    }
+    t_.nodes[size_t(id)].components.push_back(std::move(spec));
+    return true;
+  }
+
+  bool addChildren(int id, const json& obj, int scope, const std::string& file) {
+    const auto it = obj.find("children");
+    if (it == obj.end()) return true;
+    if (!it->is_array()) return failed(file, t_.pathOf(id), "children", "expected an array, found " + shortJson(*it));
+    for (size_t i = 0; i < it->size(); ++i)
+      if (addObject((*it)[i], id, scope, file, fmt::format("children[{}]", i)) < 0) return false;
+    return true;
+  }
+
+  int addInstance(const json& obj, int parent, int scope, const std::string& file, const std::string& slot,
+                  std::string_view defaultName) {
+    for (const auto& [key, unused] : obj.items())
+      if (!among(kInstanceKeys, key))
+        return fail(file, slotPath(parent, slot), key,
+                    "unknown key of a template instance (" + listOf(kInstanceKeys) + ")");
+    const json& nameJson = obj["template"];
+    if (!nameJson.is_string())
+      return fail(file, slotPath(parent, slot), "template", "expected a template name, found " + shortJson(nameJson));
+    const std::string& templateName = nameJson.get_ref<const std::string&>();
+    std::string why;
+    std::shared_ptr<const PreparedTree> source = assets_.templateTree(templateName, why);
+    if (!source) return fail(file, slotPath(parent, slot), "template", why);
+    t_.uses.push_back(source);
+
+    // Copy the template's tree; its documents keep their own scopes.
+    const int nodeOffset = int(t_.nodes.size());
+    const int scopeOffset = int(t_.scopes.size());
+    for (const ScopeSpec& s : source->scopes) {
+      ScopeSpec copy = s;
+      for (int& r : copy.roots) r += nodeOffset;
+      t_.scopes.push_back(std::move(copy));
+    }
+    t_.scopes[size_t(scopeOffset)].rootAlias = source->nodes[0].name;
+    for (size_t k = 0; k < source->nodes.size(); ++k) {
+      NodeSpec copy = source->nodes[k];
+      copy.parent = k == 0 ? parent : copy.parent + nodeOffset;
+      for (int& c : copy.children) c += nodeOffset;
+      for (ComponentSpec& cs : copy.components)
+        for (FieldValue& fv : cs.fields) fv.scope += scopeOffset;
+      t_.nodes.push_back(std::move(copy));
+    }
+    const int root = nodeOffset;
+    if (parent >= 0)
+      t_.nodes[size_t(parent)].children.push_back(root);
+    else
+      t_.roots.push_back(root);
+
+    if (obj.contains("name") || !defaultName.empty()) {
+      std::string name;
+      if (!readName(obj, parent, file, slot, defaultName, name)) return -1;
+      t_.nodes[size_t(root)].name = std::move(name);
+    }
+    if (!readProperties(root, obj, file)) return -1;
+    if (auto it = obj.find("overrides"); it != obj.end()) {
+      if (!it->is_object())
+        return fail(file, t_.pathOf(root), "overrides", "expected an object of paths, found " + shortJson(*it));
+      for (auto o = it->begin(); o != it->end(); ++o)
+        if (!applyOverride(root, templateName, o.key(), *o, scope, file)) return -1;
+    }
+    if (!addComponents(root, obj, scope, file) || !addChildren(root, obj, scope, file)) return -1;
+    return root;
+  }
+
+  bool applyOverride(int root, const std::string& templateName, const std::string& path, const json& ov, int scope,
+                     const std::string& file) {
+    const std::string label = "overrides[\"" + path + "\"]";
+    int at = root;
+    std::string_view rest = path;
+    while (!rest.empty()) {
+      const size_t slash = rest.find('/');
+      const std::string_view seg = rest.substr(0, slash);
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+      if (seg.empty() || seg == ".") continue;
+      int next = -1;
+      const Found f = childNamed(t_, at, seg, next);
+      if (f != Found::Yes)
+        return failed(file, t_.pathOf(root), label,
+                      fmt::format("{} '{}' under {} (template '{}')",
+                                  f == Found::Dangling ? "no object" : "more than one object named", seg,
+                                  t_.pathOf(at), templateName));
+      at = next;
+    }
+    if (!ov.is_object())
+      return failed(file, t_.pathOf(at), label, "expected an object of overrides, found " + shortJson(ov));
+    if (!readProperties(at, ov, file)) return false;
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+      const std::string& key = it.key();
+      if (among(kPropertyKeys, key)) continue;
+      const TypeInfo* type = TypeRegistry::instance().find(key);
+      if (!type)
+        return failed(file, t_.pathOf(at), label + "." + key,
+                      "unknown component type (or property: " + listOf(kPropertyKeys) + ")");
+      ComponentSpec* spec = nullptr;
+      for (ComponentSpec& cs : t_.nodes[size_t(at)].components)
+        if (cs.type == type) {
+          spec = &cs;
+          break;
+        }
+      if (!spec)
+        return failed(file, t_.pathOf(at), label + "." + key,
+                      fmt::format("the object has no {} component in template '{}'", key, templateName));
+      if (!it->is_object())
+        return failed(file, t_.pathOf(at), key, "expected an object of fields, found " + shortJson(*it));
+      for (auto f = it->begin(); f != it->end(); ++f) {
+        if (f.key() == "enabled") {
+          if (!f->is_boolean())
+            return failed(file, t_.pathOf(at), key + ".enabled", "expected true or false, found " + shortJson(*f));
+          spec->enabled = f->get<bool>();
+          continue;
+        }
+        const FieldInfo* info = type->field(f.key());
+        if (!info) return failed(file, t_.pathOf(at), key + "." + f.key(), "unknown field of " + key);
+        FieldValue value{info, &*f, scope, &file};
+        bool replaced = false;
+        for (FieldValue& existing : spec->fields)
+          if (existing.info == info) {
+            existing = value;
+            replaced = true;
+          }
+        if (!replaced) spec->fields.push_back(value);
+      }
+    }
+    return true;
+  }
+
+  AssetLibrary& assets_;
+  PreparedTree& t_;
+};
+
+// ---------------------------------------------------------------- checking values
+
+// Reads every field into a scratch instance of its component (never attached to anything), then
+// checks every reference against the tree.
+bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
+  std::vector<std::vector<std::unique_ptr<Component>>> scratch(t.nodes.size());
+  FieldReader r(t.file, &assets);
+  for (size_t i = 0; i < t.nodes.size(); ++i) {
+    const NodeSpec& n = t.nodes[i];
+    if (n.components.empty()) continue;
+    r.setObject(t.pathOf(int(i)), int(i));
+    for (const ComponentSpec& spec : n.components) {
+      std::unique_ptr<Component> inst = spec.type->create();
+      for (const FieldValue& fv : spec.fields) {
+        r.setFile(*fv.file);
+        r.setScope(fv.scope);
+        r.setField(spec.type->name + "." + fv.info->name);
+        if (!fv.info->read(*inst, *fv.value, r)) {
+          error = r.error();
+          return false;
+        }
+      }
+      scratch[i].push_back(std::move(inst));
+    }
+  }
+  auto instanceAt = [&scratch](int node, size_t k) -> const Component* { return scratch[size_t(node)][k].get(); };
+  for (const RefFixup& f : r.fixups()) {
+    int node = -1, component = -1;
+    if (!resolveFixup(t, f, instanceAt, node, component, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, PreparedTree& tree, std::string& error,
+                    std::string_view defaultName) {
+  Loader loader(assets, tree);
+  const int scope = loader.newScope();
+  if (single) {
+    const int id = loader.addObject(objects, -1, scope, tree.file, "object", defaultName);
+    if (id < 0) {
+      error = loader.error;
+      return false;
+    }
+    tree.scopes[size_t(scope)].roots.push_back(id);
+  } else {
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const int id = loader.addObject(objects[i], -1, scope, tree.file, fmt::format("objects[{}]", i));
+      if (id < 0) {
+        error = loader.error;
+        return false;
+      }
+      tree.scopes[size_t(scope)].roots.push_back(id);
+    }
+  }
+  return validate(assets, tree, error);
+}
+
+// ---------------------------------------------------------------- building
+
+std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent, const PreparedTree& t,
+                                   AssetLibrary& assets) {
+  world.beginBuild();
+  std::vector<GameObject*> objects(t.nodes.size(), nullptr);
+  std::vector<std::vector<Component*>> components(t.nodes.size());
+  for (size_t i = 0; i < t.nodes.size(); ++i) {
+    const NodeSpec& n = t.nodes[i];
+    Transform* p = n.parent >= 0 ? &objects[size_t(n.parent)]->transform() : parent;
+    GameObject* o = world.createObjectInScene(n.name, scene, p);
+    o->setTag(n.tag);
+    o->setLayer(n.layer);
+    o->transform().setLocalPosition(n.position);
+    o->transform().setLocalRotation(n.rotation);
+    o->transform().setLocalScale(n.scale);
+    if (!n.active) o->setActive(false);
+    for (const ComponentSpec& spec : n.components) {
+      Component* c = o->addComponent(*spec.type);
+      if (c && !spec.enabled) c->setEnabled(false);
+      components[i].push_back(c);
+    }
+    objects[i] = o;
+  }
+
+  // Values were checked when the tree was prepared; a refusal here is a bug worth a loud line.
+  FieldReader r(t.file, &assets);
+  for (size_t i = 0; i < t.nodes.size(); ++i) {
+    const NodeSpec& n = t.nodes[i];
+    if (n.components.empty()) continue;
+    r.setObject(t.pathOf(int(i)), int(i));
+    for (size_t k = 0; k < n.components.size(); ++k) {
+      Component* c = components[i][k];
+      if (!c) continue;
+      const ComponentSpec& spec = n.components[k];
+      for (const FieldValue& fv : spec.fields) {
+        r.setFile(*fv.file);
+        r.setScope(fv.scope);
+        r.setField(spec.type->name + "." + fv.info->name);
+        if (!fv.info->read(*c, *fv.value, r)) {
+          Log::error("{} (while building a checked tree)", r.error());
+          r.clearError();
+        }
+      }
+    }
+  }
+  auto instanceAt = [&components](int node, size_t k) -> const Component* { return components[size_t(node)][k]; };
+  for (const RefFixup& f : r.fixups()) {
+    int node = -1, component = -1;
+    std::string error;
+    if (!resolveFixup(t, f, instanceAt, node, component, error)) {
+      Log::error("{} (while building a checked tree)", error);
+      continue;
+    }
+    f.assign(objects[size_t(node)], component >= 0 ? components[size_t(node)][size_t(component)] : nullptr);
+  }
+  world.endBuild();
+
+  std::vector<GameObject*> roots;
+  for (int root : t.roots) roots.push_back(objects[size_t(root)]);
+  return roots;
+}
+
+}  // namespace qz::sceneio

@@ -1,0 +1,84 @@
+#pragma once
+// The prepared form of a scene or template file: every object, component and field value of
+// the document (template instances expanded, overrides applied), checked before anything is
+// created in the world. Building it cannot meet a bad value, so the game never sees half a scene.
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/quaternion.h"
+#include "platform/math/vector3.h"
+#include "platform/reflect/field_codec.h"
+#include "platform/reflect/type_info.h"
+
+namespace qz {
+
+class AssetLibrary;
+class GameObject;
+class Scene;
+class Transform;
+class World;
+
+namespace sceneio {
+
+struct FieldValue {
+  const FieldInfo* info = nullptr;
+  const nlohmann::json* value = nullptr;
+  int scope = -1;                    // the document the value was written in (for "/..." paths)
+  const std::string* file = nullptr;  // that document's file, for messages
+};
+
+struct ComponentSpec {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldValue> fields;
+};
+
+struct NodeSpec {
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vector3 position{};
+  Quaternion rotation{};
+  Vector3 scale{1.f, 1.f, 1.f};
+  int parent = -1;
+  std::vector<int> children;
+  std::vector<ComponentSpec> components;
+};
+
+// One document's view of the tree: the objects at its top, which "/Name/..." paths start from.
+struct ScopeSpec {
+  std::vector<int> roots;
+  // Template instances: the name the single root answers to (the template's own root name,
+  // even when the instance renames it).
+  std::string rootAlias;
+};
+
+struct PreparedTree {
+  std::string file;  // "scenes/QZ_MainMenu.json"
+  std::vector<NodeSpec> nodes;  // parents before children
+  std::vector<ScopeSpec> scopes;
+  std::vector<int> roots;
+  std::shared_ptr<const nlohmann::json> document;
+  // Templates whose values and names this tree points into.
+  std::vector<std::shared_ptr<const PreparedTree>> uses;
+
+  std::string pathOf(int node) const;  // "/Root/Child"
+};
+
+// Reads a document into `tree` (objects: an array of objects, or one object for a template,
+// named `defaultName` when it has no name) and checks every value and reference. false with one
+// message in `error`.
+bool prepareObjects(AssetLibrary& assets, const nlohmann::json& objects, bool single, PreparedTree& tree,
+                    std::string& error, std::string_view defaultName = {});
+
+// Creates the prepared objects under `parent` (or as roots of `scene`); returns the roots.
+std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent, const PreparedTree& tree,
+                                   AssetLibrary& assets);
+
+}  // namespace sceneio
+}  // namespace qz

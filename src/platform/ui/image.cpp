@@ -1,0 +1,20 @@
+#include "platform/ui/image.h"
+
+#include "platform/reflect/reflect.h"
+
+namespace qz {
+
+QZ_DESCRIBE(Image) { Image::describe(t); }
+
+void Image::describe(TypeBuilder<Image>& t) {
+  describeGraphic(t);
+  t.field("sprite", &Image::sprite);
+  t.field("type", &Image::type);
+  t.field("fillMethod", &Image::fillMethod);
+  t.field("fillOrigin", &Image::fillOrigin);
+  t.field("fillClockwise", &Image::fillClockwise);
+  t.field("preserveAspect", &Image::preserveAspect);
+  t.field("fillAmount", &Image::fillAmount_);
+}
+
+}  // namespace qz

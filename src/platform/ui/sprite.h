@@ -1,0 +1,35 @@
+#pragma once
+// Sprites: named pictures that images show. A sprite is data for the renderer (a texture file
+// or a plain colour); the game only passes them around, so any name yields a sprite, made the
+// first time it is asked for. Pointers stay valid for the life of the program.
+#include <string>
+#include <string_view>
+
+#include "platform/math/color.h"
+#include "platform/reflect/field_codec.h"
+
+namespace qz {
+
+struct Sprite {
+  std::string name;
+  std::string texture;  // image file under assets/, empty for a plain colour
+  Color color = Color::white();
+};
+
+class Sprites {
+ public:
+  // The sprite of that name, made on first use; nullptr for an empty name.
+  static const Sprite* find(std::string_view name);
+  // Sets what the named sprite shows (asset loading); the pointer is the one find() returns.
+  static const Sprite* define(std::string_view name, std::string texture, Color color = Color::white());
+};
+
+// Scene files name a sprite by its name; null means no sprite.
+template <>
+struct FieldCodec<const Sprite*> {
+  static std::string typeName() { return "sprite"; }
+  static bool read(const Sprite*& out, const nlohmann::json& value, FieldReader& reader);
+  static void write(const Sprite* const& value, nlohmann::json& out, FieldWriter& writer);
+};
+
+}  // namespace qz

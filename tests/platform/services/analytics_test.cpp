@@ -1,0 +1,119 @@
+#include "platform/services/analytics.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/services/attribution.h"
+#include "platform/services/log.h"
+
+namespace qz {
+namespace {
+
+TEST(AnalyticsRecorder, CountsEventsAndKeepsParametersInOrderWithTheirKinds) {
+  AnalyticsRecorder rec;
+  rec.logEvent("impressionCall");
+  rec.logEvent("ad_impression", {{"ad_platform", "mediation"}, {"value", 0.25}, {"user_age", 25}});
+  rec.logEvent("impressionCall");
+
+  EXPECT_EQ(rec.count("impressionCall"), 2);
+  EXPECT_EQ(rec.count("ad_impression"), 1);
+  EXPECT_TRUE(rec.contains("ad_impression"));
+  EXPECT_FALSE(rec.contains("ad_Impression"));  // names are matched exactly
+  ASSERT_EQ(rec.events().size(), 3u);
+  EXPECT_EQ(rec.events()[1].name, "ad_impression");
+  EXPECT_TRUE(rec.events()[0].params.empty());
+
+  const AnalyticsEvent* e = rec.last("ad_impression");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->params.size(), 3u);
+  EXPECT_EQ(e->params[0].name, "ad_platform");
+  EXPECT_EQ(e->params[2].name, "user_age");
+  // A whole number stays a whole number and text stays text.
+  EXPECT_EQ(std::get<std::string>(*e->param("ad_platform")), "mediation");
+  EXPECT_DOUBLE_EQ(std::get<double>(*e->param("value")), 0.25);
+  EXPECT_EQ(std::get<std::int64_t>(*e->param("user_age")), 25);
+  EXPECT_EQ(e->param("currency"), nullptr);
+
+  rec.clear();
+  EXPECT_FALSE(rec.contains("impressionCall"));
+  EXPECT_EQ(rec.last("ad_impression"), nullptr);
+}
+
+TEST(AnalyticsRecorder, DropsANamelessEventWithAnErrorLine) {
+  Log::setMuted(true);
+  LogCapture capture;
+  AnalyticsRecorder rec;
+  rec.logEvent("");
+  EXPECT_TRUE(rec.events().empty());
+  EXPECT_EQ(capture.count("without a name"), 1);
+  Log::setMuted(false);
+}
+
+TEST(AnalyticsRecorder, DependencyCheckAnswersWithTheConfiguredStatus) {
+  AnalyticsRecorder rec;
+  rec.setDependencyStatus(AnalyticsDependencyStatus::Missing);
+  std::optional<AnalyticsDependencyStatus> got;
+  rec.checkDependencies([&](AnalyticsDependencyStatus s) { got = s; });
+  EXPECT_EQ(got, AnalyticsDependencyStatus::Missing);
+  EXPECT_EQ(toString(*got), "missing");
+  EXPECT_EQ(rec.dependencyCheckCount(), 1);
+  EXPECT_FALSE(rec.collectionEnabled());
+  rec.setCollectionEnabled(true);
+  EXPECT_TRUE(rec.collectionEnabled());
+}
+
+TEST(AnalyticsAccess, TheProcessServiceIsTheRecorder) {
+  analyticsRecorder().resetForTests();
+  analytics().logEvent("mainMenu_Screen_Open");
+  EXPECT_EQ(analyticsRecorder().count("mainMenu_Screen_Open"), 1);
+  analyticsRecorder().resetForTests();
+  EXPECT_TRUE(analyticsRecorder().events().empty());
+}
+
+TEST(AttributionRecorder, StartsOnceRunningBothCallbacksAndRecordsImpressions) {
+  Log::setMuted(true);
+  AttributionRecorder rec;
+  rec.setInitializationResult(7);
+  rec.setAttributionResult(0, {{"network", "organic"}});
+  int initCode = -1, calls = 0;
+  AttributionData data;
+  AttributionConfig config;
+  config.logging = true;
+  config.onInitialized = [&](int code) {
+    initCode = code;
+    ++calls;
+  };
+  config.onAttribution = [&](int error, const AttributionData& d) {
+    EXPECT_EQ(error, 0);
+    data = d;
+    ++calls;
+  };
+  rec.preInitialize("0123456789abcdef");
+  rec.initialize("0123456789abcdef", config, AttributionRemoteConfig{true});
+  EXPECT_EQ(initCode, 7);
+  EXPECT_EQ(data.at("network"), "organic");
+  EXPECT_EQ(rec.initializedKey(), "0123456789abcdef");
+  EXPECT_TRUE(rec.config().logging);
+  EXPECT_TRUE(rec.remoteConfig().enabled);
+
+  rec.initialize("other", config, {});
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(rec.initializedKey(), "0123456789abcdef");
+
+  AdImpressionRecord r;
+  r.adType = 3;
+  r.ecpm = 12.5;
+  r.currency = "USD";
+  rec.trackAdRevenue(r);
+  ASSERT_EQ(rec.impressions().size(), 1u);
+  EXPECT_EQ(rec.impressions()[0].adType, 3);
+  EXPECT_DOUBLE_EQ(rec.impressions()[0].ecpm, 12.5);
+
+  LogCapture capture;
+  AttributionRecorder keyless;
+  keyless.preInitialize("");
+  EXPECT_TRUE(capture.contains("without an app key"));
+  Log::setMuted(false);
+}
+
+}  // namespace
+}  // namespace qz
