@@ -139,8 +139,10 @@ double parseSeconds(const std::string& text) {
   std::vector<double> runs;
   for (int i = 0; i < 7; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
-    json doc = json::parse(text);
-    benchmark::DoNotOptimize(doc);
+    {
+      json doc = json::parse(text);  // freed inside the timing, as the full load frees its document
+      benchmark::DoNotOptimize(doc);
+    }
     runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(runs.begin(), runs.end());
@@ -175,7 +177,7 @@ void BM_SceneFullLoad(benchmark::State& state) {
   const double load = loadTotal / double(state.iterations());
   const double parse = parseSeconds(a.sceneText);
   state.counters["objects"] = double(objectCount);
-  state.counters["file_kB"] = double(a.sceneText.size()) / 1024.0;
+  state.counters["file_MB"] = double(a.sceneText.size()) / (1024.0 * 1024.0);
   state.counters["load_ms"] = load * 1e3;
   state.counters["parse_ms"] = parse * 1e3;
   state.counters["load_over_parse"] = load / parse;
@@ -188,7 +190,7 @@ void BM_SceneParseOnly(benchmark::State& state) {
     json doc = json::parse(text);
     benchmark::DoNotOptimize(doc);
   }
-  state.counters["file_kB"] = double(text.size()) / 1024.0;
+  state.counters["file_MB"] = double(text.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SceneParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

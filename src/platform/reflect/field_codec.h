@@ -477,7 +477,8 @@ struct FieldCodec<T, std::enable_if_t<DescribedRecord<T>>> {
 
 }  // namespace qz
 
-// Names an enum's values in declaration order; put it in the enum's namespace, after the enum:
+// Names an enum's values in declaration order. Put it at namespace scope in the enum's namespace,
+// right after the enum (before any field of that type is described), so lookup finds it:
 //   enum class Kind { NotEnoughMoney, Rewarded };
 //   QZ_ENUM(Kind, "NotEnoughMoney", "Rewarded");
 #define QZ_ENUM(Type, ...)                                                    \

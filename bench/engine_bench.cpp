@@ -1,0 +1,86 @@
+// Per-frame dispatch cost: 10,000 components with a per-frame callback, measured against a bare
+// loop making the same virtual call over a contiguous array in the same run, and the heap
+// allocations a steady-state frame makes (there should be none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/reflect/reflect.h"
+#include "platform/services/log.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// The counting operator new hands out malloc'd memory, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace qz {
+
+struct Spinner : Component {
+  int ticks = 0;
+  void update() override { ++ticks; }
+};
+
+// The same work behind the same kind of virtual call, without the engine.
+struct BareBase {
+  virtual ~BareBase() = default;
+  virtual void update() = 0;
+};
+struct BareSpinner : BareBase {
+  int ticks = 0;
+  void update() override { ++ticks; }
+};
+
+constexpr int kComponents = 10000;
+
+static void BM_FrameDispatch(benchmark::State& state) {
+  Log::setMuted(true);
+  World world;
+  for (int i = 0; i < kComponents; ++i) world.createObject("o")->addComponent<Spinner>();
+  std::vector<BareSpinner> bare(kComponents);
+  std::vector<BareBase*> barePtrs;
+  for (auto& b : bare) barePtrs.push_back(&b);
+  for (int i = 0; i < 10; ++i) world.frame(1.f / 60.f);  // warm up: starts, list growth
+
+  using Clock = std::chrono::steady_clock;
+  double engineNs = 0, bareNs = 0;
+  long allocations = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const long before = g_allocations.load(std::memory_order_relaxed);
+    const auto t0 = Clock::now();
+    world.frame(1.f / 60.f);
+    const auto t1 = Clock::now();
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    for (BareBase* b : barePtrs) b->update();
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    ++frames;
+  }
+  state.counters["ns_per_component"] = engineNs / double(frames) / kComponents;
+  state.counters["bare_ns_per_call"] = bareNs / double(frames) / kComponents;
+  state.counters["ratio_to_bare"] = engineNs / bareNs;
+  state.counters["allocs_per_frame"] = double(allocations) / double(frames);
+}
+BENCHMARK(BM_FrameDispatch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace qz
+
+BENCHMARK_MAIN();
