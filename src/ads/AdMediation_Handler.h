@@ -51,7 +51,7 @@ class AdMediation_Handler : public Component {
   static void describe(TypeBuilder<AdMediation_Handler>& t);
 
  private:
-  void rewardDone();
+  static void rewardDone();
   void onRewardEarned();
   bool isTheInstance() const { return Instance.get() == this; }
 

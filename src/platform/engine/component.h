@@ -18,6 +18,8 @@ class World;
 class Collider;
 struct Collision;
 
+// Constructors and destructors must not reach gameObject() or world(): scene files are checked
+// by building components that are never attached.
 class Component : public EngineObject {
  public:
   Component() = default;
@@ -52,6 +54,8 @@ class Component : public EngineObject {
   bool isActiveAndEnabled() const { return activeAndEnabled_; }
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
+  // Destroyed this frame (it goes at the end of the frame).
+  bool destroying() const { return destroying_; }
   const TypeInfo& typeInfo() const { return *type_; }
   std::string_view typeName() const { return type_->name; }
   World& world() const;

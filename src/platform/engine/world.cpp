@@ -127,10 +127,12 @@ void World::frame(float dt) {
     if (c && c->activeAndEnabled_ && c->started_ && !c->destroying_) c->lateUpdate();
   }
 
+  inGuiPass_ = true;
   for (size_t i = 0; i < guiList_.size(); ++i) {
     Component* c = guiList_[i];
     if (c && c->activeAndEnabled_ && c->started_ && !c->destroying_) c->onGUI();
   }
+  inGuiPass_ = false;
   for (WorldSystem* s : systems_) s->render(*this);
 
   runEndOfFrame();
@@ -678,7 +680,7 @@ bool World::loadScene(std::string_view name) {
     return false;
   }
   if (!sceneSource_->prepare(std::string(name))) {
-    Log::error("cannot load scene '{}'", name);
+    Log::debug("cannot load scene '{}'", name);  // the source has said why
     return false;
   }
   pendingLoad_ = std::string(name);

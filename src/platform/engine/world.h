@@ -127,6 +127,8 @@ class World {
   void setTimeScale(float s) { timeScale_ = s < 0.f ? 0.f : s; }
   int frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
+  // True while the onGUI() callbacks run (the immediate-mode overlay is open only then).
+  bool inGuiPass() const { return inGuiPass_; }
 
   // ---- systems ----
   void addSystem(WorldSystem* system);
@@ -202,7 +204,9 @@ class World {
   std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
   std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
   Scene& activeScene() { return *activeScene_; }
+  const Scene& activeScene() const { return *activeScene_; }
   Scene& persistentScene() { return *persistent_; }
+  const Scene& persistentScene() const { return *persistent_; }
   bool sceneLoadPending() const { return !pendingLoad_.empty(); }
   // Loads a scene immediately (start-up and tests); false when it cannot be built.
   bool loadSceneNow(std::string_view name);
@@ -260,6 +264,7 @@ class World {
   float fixedAccumulator_ = 0.f;
   int frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool inGuiPass_ = false;
   bool paused_ = false;
 
   std::vector<WorldSystem*> systems_;

@@ -69,13 +69,11 @@ class TypeBuilder {
                [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(a.obj.get()); });
   }
 
-  // Takes over the fields and methods of an already described base type.
+  // Takes over the fields and methods of a described base type (its own names win).
   template <typename B>
     requires std::is_base_of_v<B, T>
   TypeBuilder& base() {
-    const TypeInfo& b = typeInfoOf<B>();
-    for (const auto& f : b.fields) replace(info_.fields, f);
-    for (const auto& m : b.methods) replace(info_.methods, m);
+    info_.pendingBases.push_back(typeid(B));
     return *this;
   }
 
@@ -108,6 +106,7 @@ const TypeInfo& registerComponent(std::string name, void (*describe)(TypeBuilder
   TypeInfo& stored = TypeRegistry::instance().add(std::move(info));
   TypeBuilder<T> builder(stored);
   if (describe) describe(builder);
+  if (!stored.pendingBases.empty()) TypeRegistry::instance().markBasesPending();
   return stored;
 }
 

@@ -152,17 +152,46 @@ TypeInfo& TypeRegistry::add(TypeInfo info) {
   return *target;
 }
 
+void TypeRegistry::resolveBases() const {
+  if (!basesPending_) return;
+  // A base that itself waits for a base is taken over once it is complete.
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (const auto& t : types_) {
+      for (auto it = t->pendingBases.begin(); it != t->pendingBases.end();) {
+        auto b = byType_.find(*it);
+        if (b == byType_.end() || !b->second->pendingBases.empty()) {
+          ++it;
+          continue;
+        }
+        for (const FieldInfo& f : b->second->fields)
+          if (!t->field(f.name)) t->fields.push_back(f);
+        for (const MethodInfo& m : b->second->methods)
+          if (!t->method(m.name)) t->methods.push_back(m);
+        it = t->pendingBases.erase(it);
+        progress = true;
+      }
+    }
+  }
+  basesPending_ = false;
+  for (const auto& t : types_)
+    if (!t->pendingBases.empty()) basesPending_ = true;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  resolveBases();
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
+  resolveBases();
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
+  resolveBases();
   std::vector<const TypeInfo*> out;
   out.reserve(types_.size());
   for (const auto& t : types_) out.push_back(t.get());

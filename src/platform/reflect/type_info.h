@@ -78,6 +78,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Described base types whose fields and methods this type takes over once they are registered
+  // (registration order across files is not fixed).
+  std::vector<std::type_index> pendingBases;
 
   const FieldInfo* field(std::string_view n) const;
   const MethodInfo* method(std::string_view n) const;
@@ -91,8 +94,12 @@ class TypeRegistry {
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;
   std::vector<const TypeInfo*> all() const;
+  // Takes over the descriptions of base types registered since the last lookup.
+  void resolveBases() const;
+  void markBasesPending() { basesPending_ = true; }
 
  private:
+  mutable bool basesPending_ = false;
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;

@@ -1,5 +1,7 @@
 #include "platform/ui/overlay.h"
 
+#include "platform/engine/world.h"
+
 #include "platform/services/log.h"
 #include "platform/ui/screen.h"
 
@@ -17,7 +19,8 @@ struct OverlayState {
 OverlayState g_overlay;
 
 bool accept(std::string_view what) {
-  if (g_overlay.recording) return true;
+  const World* w = World::current();
+  if (g_overlay.recording || (w && w->inGuiPass())) return true;
   if (!g_overlay.complained) Log::error("Overlay::{} called outside onGUI; ignored", what);
   g_overlay.complained = true;
   return false;

@@ -32,10 +32,9 @@ void UiSystem::beginFrame(World&) {
   Overlay::setPointer(pointer_, down_, releasedThisFrame_);
 }
 
-// The engine has no hook right before onGUI; opening after the updates keeps update() and
-// start() out of the overlay.
-void UiSystem::afterUpdate(World&) { Overlay::setRecording(true); }
-void UiSystem::render(World&) { Overlay::setRecording(false); }
+// The overlay is open while the world runs its onGUI() pass (World::inGuiPass).
+void UiSystem::afterUpdate(World&) {}
+void UiSystem::render(World&) {}
 
 void UiSystem::onSceneChanged(World&, Scene&) {
   hovered_.clear();

@@ -93,5 +93,33 @@ TEST(Arg, ParsesTextAsEachKind) {
   }
 }
 
+struct PanelBase : Component {
+  int opened = 0;
+  void open() { ++opened; }
+};
+struct ShopPanel : PanelBase {
+  int price = 0;
+};
+
+TEST(TypeRegistryBases, ADerivedTypeRegisteredFirstStillTakesOverItsBase) {
+  // The derived description comes first, as it may when files register in another order.
+  registerComponent<ShopPanel>("ShopPanel", [](TypeBuilder<ShopPanel>& t) {
+    t.base<PanelBase>();
+    t.field("price", &ShopPanel::price);
+  });
+  registerComponent<PanelBase>("PanelBase", [](TypeBuilder<PanelBase>& t) {
+    t.field("opened", &PanelBase::opened);
+    t.method("open", &PanelBase::open);
+  });
+  const TypeInfo* shop = TypeRegistry::instance().find("ShopPanel");
+  ASSERT_NE(shop, nullptr);
+  EXPECT_NE(shop->field("price"), nullptr);
+  EXPECT_NE(shop->field("opened"), nullptr);
+  ASSERT_NE(shop->method("open"), nullptr);
+  ShopPanel panel;
+  shop->method("open")->call(panel, Arg{});
+  EXPECT_EQ(panel.opened, 1);
+}
+
 }  // namespace
 }  // namespace qz
