@@ -6,7 +6,6 @@
 //   if (AdMediation_Handler::Instance) AdMediation_Handler::Instance->ShowInterstitial();
 // No request blocks, returns a result or reports that no advert was ready.
 #include <memory>
-#include <string>
 
 #include "ads/AdProvider.h"
 #include "ads/RewardUserDelegate.h"

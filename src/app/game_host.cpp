@@ -1,6 +1,8 @@
 #include "app/game_host.h"
 
+#include "core/QZ_SaveData.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/data_dir.h"
@@ -43,6 +45,7 @@ GameHost::~GameHost() { stop(); }
 
 bool GameHost::start() {
   registerGame();
+  QZ_SaveData::Instance().startNewRun();  // memory-only state starts afresh with every run
   if (options_.fps <= 0) options_.fps = 60;
 
   if (options_.memoryPrefs) {
@@ -64,12 +67,11 @@ bool GameHost::start() {
   world_ = std::make_unique<World>();
   installSceneIo(*world_, *assets_);
   world_->setBuildOrder(assets_->buildOrder());
-  services_ = std::make_unique<ServicesSystem>();
-  ui_ = std::make_unique<UiSystem>(*world_);
-  audio_ = std::make_unique<AudioSystem>(*world_);
-  world_->addSystem(services_.get());
-  world_->addSystem(ui_.get());
-  world_->addSystem(audio_.get());
+  // Input is sampled first; the UI reads it; the rest follow the frame.
+  systems_.push_back(std::make_unique<ServicesSystem>());
+  systems_.push_back(std::make_unique<UiSystem>(*world_));
+  systems_.push_back(std::make_unique<AudioSystem>(*world_));
+  for (auto& s : systems_) world_->addSystem(s.get());
   world_->sceneLoaded.subscribe([](Scene& s) { std::printf("scene %s (build index %d)\n", s.name().c_str(), s.buildIndex()); });
 
   const std::string first =
@@ -94,10 +96,10 @@ void GameHost::stop() {
   if (!world_) return;
   // Objects first, while the systems they talk to still exist; then the systems; then the world.
   world_->destroyAllObjects();
-  audio_.reset();
-  ui_.reset();
-  world_->removeSystem(services_.get());
-  services_.reset();
+  while (!systems_.empty()) {
+    world_->removeSystem(systems_.back().get());
+    systems_.pop_back();
+  }
   world_.reset();
   Http::cancelAll();
   if (prefs_) prefs_->flush();
@@ -110,6 +112,8 @@ void GameHost::restart() {
   stop();
   // Like a new process, but the script's observations (adverts shown, events, log) carry on.
   Input::reset();
+  AudioMixer::setMasterVolume(1.f);
+  AudioMixer::setPaused(false);
   App::resetQuit();
   start();
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/automation/scenario.h"
 
@@ -50,9 +51,8 @@ class GameHost : public ScenarioHost {
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<AssetLibrary> assets_;
   std::unique_ptr<World> world_;
-  std::unique_ptr<WorldSystem> services_;
-  std::unique_ptr<WorldSystem> ui_;
-  std::unique_ptr<WorldSystem> audio_;
+  // In frame order; torn down in reverse, after the objects that use them.
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
 };
 
 // Registers the game's component types and scenario commands (once per process).

@@ -1,4 +1,15 @@
-// Registers the game's component types and scenario commands with the engine layer.
+// Registers the game's scenario commands with the engine layer (component types register
+// themselves when their files are linked).
+#include "core/core_scenario_commands.h"
+
 namespace qz {
-void registerGame() {}
+
+void registerGame() {
+  static const bool once = [] {
+    registerCoreScenarioCommands();
+    return true;
+  }();
+  (void)once;
+}
+
 }  // namespace qz

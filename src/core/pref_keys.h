@@ -88,8 +88,12 @@ inline constexpr TextKey sceneName{"sceneName", ""};  // where the fake loading 
 
 // ---- sound ----
 inline constexpr TextKey sound{"sound", "on"};  // "on" or "off"
+inline constexpr std::string_view kSoundOn = "on";
+inline constexpr std::string_view kSoundOff = "off";
 // 1 on, 2 off. Absent counts as on, except where the level controller ducks the music.
 inline constexpr IntKey Music{"Music", 1, WhenMissing::IsAState};
+inline constexpr int kMusicOn = 1;
+inline constexpr int kMusicOff = 2;
 inline constexpr FloatKey MasterVolume{"MasterVolume", 1.f};
 inline constexpr FloatKey MusicVolume{"MusicVolume", 1.f};
 

@@ -7,6 +7,7 @@
 
 #include "ad_service_fixture.h"
 #include "ads/AdSettings.h"
+#include "core/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "support/code_scene_source.h"
 
@@ -139,8 +140,11 @@ TEST_F(RewardedTest, WatchRewardLogsRewardCompletedOnlyOnTheReward) {
   net.grantReward();
   frames(2);
   ASSERT_EQ(log.count("rewardCompleted"), 1);
-  for (const LogLine& line : log.lines())
-    if (line.text == "rewardCompleted") EXPECT_EQ(line.level, LogLevel::Error);
+  for (const LogLine& line : log.lines()) {
+    if (line.text == "rewardCompleted") {
+      EXPECT_EQ(line.level, LogLevel::Error);
+    }
+  }
 }
 
 TEST_F(AdServiceTest, BannerViewsShowAndHideOnTheNetwork) {
@@ -238,6 +242,9 @@ TEST_F(AdServiceTest, OperationsLeaveThePacingKeysToTheirCallers) {
   Log::setMuted(false);
   EXPECT_EQ(net.shownCount(AdFormat::Interstitial), 1) << "the operations really ran";
   EXPECT_EQ(Prefs::writeCount(), writes);
+  EXPECT_FALSE(hasPref(keys::AdMore));
+  EXPECT_FALSE(hasPref(keys::loadInterstitialAD));
+  EXPECT_FALSE(hasPref(keys::adShowMore));
 }
 
 TEST_F(AdServiceTest, OneServiceForTheProcessCopiesDestroyThemselves) {
@@ -255,12 +262,12 @@ TEST_F(AdServiceTest, OneServiceForTheProcessCopiesDestroyThemselves) {
   ASSERT_TRUE(world.loadScene("Splash"));
   frames(4);
 
-  EXPECT_TRUE(first);
+  ASSERT_TRUE(first);
   EXPECT_EQ(Handler::Instance, first.get());
   EXPECT_FALSE(stray);
   EXPECT_FALSE(strayService);
   EXPECT_EQ(world.findObjectsOfType<Handler>().size(), 1u);
-  EXPECT_EQ(&first->gameObject().scene(), &world.persistentScene());
+  EXPECT_EQ(first->gameObject().scene(), &world.persistentScene());
   EXPECT_EQ(log.count("started twice"), 0) << "copies never start the SDK";
 
   // Only the instance listens for rewards: one reward, one callback.

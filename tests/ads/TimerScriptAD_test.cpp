@@ -69,7 +69,7 @@ const TimerCase kTimerCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(All, TimerScriptADTest, ::testing::ValuesIn(kTimerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TimerCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AdServiceTest, TimerHasNoRunningBehaviourOfItsOwn) {
   GameObject* panel = world.createObject("AdWarning");

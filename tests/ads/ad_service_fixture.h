@@ -6,6 +6,8 @@
 #include "ads/AdMediation_Handler.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/prefs/memory_prefs.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/ad_network_sim.h"
 #include "platform/services/log.h"
@@ -16,10 +18,14 @@ class AdServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     net.resetForTests();
+    Prefs::use(&prefs);
     assets.makeCurrent();
     AdMediation_Handler::NotifyReward = nullptr;
   }
-  void TearDown() override { net.resetForTests(); }
+  void TearDown() override {
+    net.resetForTests();
+    Prefs::use(nullptr);
+  }
 
   AdMediation_Handler* addService(const char* name = "AdService") {
     return world.createObject(name)->addComponent<AdMediation_Handler>();
@@ -38,6 +44,7 @@ class AdServiceTest : public ::testing::Test {
   }
 
   SimulatedAdNetwork& net = SimulatedAdNetwork::instance();
+  MemoryPrefs prefs;
   AssetLibrary assets{QZ_ASSET_DIR};
   World world;
 };

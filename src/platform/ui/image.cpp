@@ -9,7 +9,8 @@ QZ_DESCRIBE(Image) { Image::describe(t); }
 void Image::describe(TypeBuilder<Image>& t) {
   describeGraphic(t);
   t.field("sprite", &Image::sprite);
-  t.field("type", &Image::type);
+  // "type" names the component itself in scene files.
+  t.field("imageType", &Image::type);
   t.field("fillMethod", &Image::fillMethod);
   t.field("fillOrigin", &Image::fillOrigin);
   t.field("fillClockwise", &Image::fillClockwise);

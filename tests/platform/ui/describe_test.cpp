@@ -30,7 +30,7 @@ TEST_F(UiDescribeTest, SceneFieldsReachTheWidgets) {
       {"Image", "sprite", "Icon_Star",
        [](Component& c) { return static_cast<Image&>(c).sprite == Sprites::find("Icon_Star"); }},
       {"Image", "sprite", nullptr, [](Component& c) { return static_cast<Image&>(c).sprite == nullptr; }},
-      {"Image", "type", "Filled", [](Component& c) { return static_cast<Image&>(c).type == ImageType::Filled; }},
+      {"Image", "imageType", "Filled", [](Component& c) { return static_cast<Image&>(c).type == ImageType::Filled; }},
       {"Image", "fillAmount", 0.5, [](Component& c) { return static_cast<Image&>(c).fillAmount() == 0.5f; }},
       {"Image", "raycastTarget", false, [](Component& c) { return !static_cast<Image&>(c).raycastTarget; }},
       {"Text", "alignment", "MiddleCenter",

@@ -1,0 +1,137 @@
+#include "core/QZ_SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/pref_keys.h"
+#include "platform/prefs/memory_prefs.h"
+#include "platform/prefs/prefs.h"
+
+namespace qz {
+namespace {
+
+class SaveDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::use(&store);
+    save.startNewRun();
+  }
+  void TearDown() override {
+    QZ_SaveData::allCashUpdate.clear();
+    QZ_SaveData::allGemsUpdate.clear();
+    Prefs::use(nullptr);
+  }
+
+  MemoryPrefs store;
+  QZ_SaveData& save = QZ_SaveData::Instance();
+};
+
+TEST_F(SaveDataTest, FreshInstallDefaults) {
+  EXPECT_EQ(&save, &QZ_SaveData::Instance());
+  EXPECT_EQ(save.Coins(), 0);
+  EXPECT_EQ(save.Gems(), 0);
+  EXPECT_EQ(save.Level(), 1);
+  EXPECT_EQ(save.ModeID(), 1);
+  EXPECT_EQ(save.finalPlayer(), 0);
+  EXPECT_EQ(save.CurrentLevel, 0);
+  EXPECT_EQ(store.size(), 0u) << "reading writes nothing";
+}
+
+TEST_F(SaveDataTest, PropertiesGoStraightToTheirKeys) {
+  struct Case {
+    const char* key;
+    std::function<int()> get;
+    std::function<void(int)> set;
+  };
+  const Case cases[] = {
+      {"coins", [&] { return save.Coins(); }, [&](int v) { save.Coins(v); }},
+      {"gems", [&] { return save.Gems(); }, [&](int v) { save.Gems(v); }},
+      {"Level", [&] { return save.Level(); }, [&](int v) { save.Level(v); }},
+      {"playMode", [&] { return save.ModeID(); }, [&](int v) { save.ModeID(v); }},
+      {"selectedPlayer", [&] { return save.finalPlayer(); }, [&](int v) { save.finalPlayer(v); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    c.set(-7);  // no range check
+    EXPECT_EQ(Prefs::getInt(c.key, 99), -7);
+    Prefs::setInt(c.key, 12);  // nothing is cached
+    EXPECT_EQ(c.get(), 12);
+  }
+  EXPECT_EQ(store.size(), 5u);
+}
+
+TEST_F(SaveDataTest, CurrencyWritesRaiseTheirOwnEventInSubscriptionOrder) {
+  struct Case {
+    const char* name;
+    Event<>& raised;
+    Event<>& other;
+    std::function<int()> get;
+    std::function<void(int)> set;
+  };
+  const Case cases[] = {
+      {"coins", QZ_SaveData::allCashUpdate, QZ_SaveData::allGemsUpdate, [&] { return save.Coins(); },
+       [&](int v) { save.Coins(v); }},
+      {"gems", QZ_SaveData::allGemsUpdate, QZ_SaveData::allCashUpdate, [&] { return save.Gems(); },
+       [&](int v) { save.Gems(v); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(40);  // no listener: stored, nothing raised
+    EXPECT_EQ(c.get(), 40);
+
+    std::vector<std::string> heard;
+    const auto a = c.raised.subscribe([&] { heard.push_back("first saw " + std::to_string(c.get())); });
+    const auto b = c.raised.subscribe([&] { heard.push_back("second"); });
+    const auto o = c.other.subscribe([&] { heard.push_back("wrong event"); });
+    c.set(c.get() + 10);  // read-modify-write raises once
+    EXPECT_EQ(heard, (std::vector<std::string>{"first saw 50", "second"})) << "raised after the value is stored";
+
+    c.raised.unsubscribe(a);
+    heard.clear();
+    c.set(0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"second"}));
+    c.raised.unsubscribe(b);
+    c.other.unsubscribe(o);
+  }
+}
+
+TEST_F(SaveDataTest, CurrentLevelLivesInMemoryOnly) {
+  const auto writesBefore = Prefs::writeCount();
+  save.CurrentLevel = 4;
+  EXPECT_EQ(QZ_SaveData::Instance().CurrentLevel, 4);
+  EXPECT_EQ(Prefs::writeCount(), writesBefore);
+  EXPECT_EQ(store.size(), 0u);
+
+  save.Level(5);
+  save.startNewRun();
+  EXPECT_EQ(save.CurrentLevel, 0) << "a new run starts at the first level";
+  EXPECT_EQ(save.Level(), 5);
+}
+
+TEST_F(SaveDataTest, BuiltKeysJoinTheirPiecesWithNoSeparator) {
+  EXPECT_EQ(keys::unlockedPlayer(3).text, "UnlockedPlayer3");
+  EXPECT_EQ(keys::playerColor(3).text, "PlayerColor3playerStats");
+  EXPECT_EQ(keys::colorPurchased(2, 11).text, "colorPurchased211");
+  EXPECT_EQ(keys::rewardBtnID(4).text, "rewardBtnID4");
+  EXPECT_EQ(keys::carOwned("Vortex").text, "VortexOwned");
+  EXPECT_EQ(keys::achievement(keys::kDriftLegend).text, "Achievement Unlocked: Drift Legend!");
+  EXPECT_EQ(keys::spinLastClaimTime("FreeSpin").text, "FreeSpinlastClaimTime");
+  EXPECT_EQ(keys::calendarDay(6).text, "Day6");
+}
+
+TEST_F(SaveDataTest, KeyIdAndTheLevelUnlockKeysAreIndependent) {
+  EXPECT_EQ(readPref(keys::ID), 1);
+  EXPECT_EQ(readPref(keys::levelUnlockedByVideo(1)), 0);
+  writePref(keys::levelUnlockedByVideo(1), 5);
+  EXPECT_EQ(readPref(keys::ID), 1);
+  EXPECT_FALSE(hasPref(keys::ID));
+  writePref(keys::ID, 0);
+  EXPECT_EQ(readPref(keys::levelUnlockedByVideo(1)), 5);
+  EXPECT_EQ(Prefs::getInt("ID1"), 5);
+}
+
+}  // namespace
+}  // namespace qz
