@@ -4,8 +4,13 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_system.h"
+#include "platform/anim/animation_system.h"
 #include "platform/engine/world.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics2d/physics2d_world.h"
 #include "platform/prefs/data_dir.h"
+#include "platform/render_data/render_settings.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/sqlite_prefs.h"
@@ -63,6 +68,7 @@ bool GameHost::start() {
                                                                       : options_.assetDir.string());
   if (!assets_->loadProject()) return false;
   AudioClips::setRoot(assets_->rootDir() + "/audio");
+  QualitySettings::setLevelNames(assets_->qualityLevels());
 
   world_ = std::make_unique<World>();
   installSceneIo(*world_, *assets_);
@@ -70,6 +76,10 @@ bool GameHost::start() {
   // Input is sampled first; the UI reads it; the rest follow the frame.
   systems_.push_back(std::make_unique<ServicesSystem>());
   systems_.push_back(std::make_unique<UiSystem>(*world_));
+  systems_.push_back(std::make_unique<PhysicsWorld>(*world_));
+  systems_.push_back(std::make_unique<Physics2DWorld>(*world_));
+  systems_.push_back(std::make_unique<NavigationSystem>(*world_));
+  systems_.push_back(std::make_unique<AnimationSystem>(*world_));
   systems_.push_back(std::make_unique<AudioSystem>(*world_));
   for (auto& s : systems_) world_->addSystem(s.get());
   world_->sceneLoaded.subscribe([](Scene& s) { std::printf("scene %s (build index %d)\n", s.name().c_str(), s.buildIndex()); });
