@@ -174,33 +174,30 @@ Quaternion Rigidbody::rotation() const {
   return transform().rotation();
 }
 
+// Teleports the Bullet body to the pose the transform now has; false when it is not built.
+bool Rigidbody::placeBody(const Vector3& p, const Quaternion& q) {
+  btRigidBody* b = built(slot_);
+  if (!b) return false;
+  const btTransform t = physics_detail::toBtTransform(p + q * slot_->com, q);
+  b->setWorldTransform(t);
+  b->setInterpolationWorldTransform(t);
+  slot_->lastPosition = transform().position();
+  slot_->lastRotation = transform().rotation();
+  world_->impl_->aabbsStale = true;
+  return true;
+}
+
 void Rigidbody::setPosition(const Vector3& p) {
   const Quaternion q = rotation();
   transform().setPosition(p);
-  if (btRigidBody* b = built(slot_)) {
-    const btTransform t = physics_detail::toBtTransform(p + q * slot_->com, q);
-    b->setWorldTransform(t);
-    b->setInterpolationWorldTransform(t);
-    slot_->lastPosition = transform().position();
-    slot_->lastRotation = transform().rotation();
-    slot_->hasMovePosition = false;
-    world_->impl_->aabbsStale = true;
-  }
+  if (placeBody(p, q)) slot_->hasMovePosition = false;
 }
 
 void Rigidbody::setRotation(const Quaternion& q0) {
   const Quaternion q = q0.normalized();
   const Vector3 p = position();
   transform().setRotation(q);
-  if (btRigidBody* b = built(slot_)) {
-    const btTransform t = physics_detail::toBtTransform(p + q * slot_->com, q);
-    b->setWorldTransform(t);
-    b->setInterpolationWorldTransform(t);
-    slot_->lastPosition = transform().position();
-    slot_->lastRotation = transform().rotation();
-    slot_->hasMoveRotation = false;
-    world_->impl_->aabbsStale = true;
-  }
+  if (placeBody(p, q)) slot_->hasMoveRotation = false;
 }
 
 void Rigidbody::movePosition(const Vector3& p) {

@@ -149,6 +149,7 @@ class Rigidbody final : public Component {
   void onDestroy() final;
 
  private:
+  bool placeBody(const Vector3& p, const Quaternion& q);
   friend class PhysicsWorld;
   friend class WheelCollider;
 

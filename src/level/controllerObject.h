@@ -1,0 +1,28 @@
+#pragma once
+// On each parked car: entering it replaces the parked shell with a drivable copy of `carTemplate`
+// at the same spot, and hands that copy to everything that follows the player's car.
+//
+// The race HUD, jump-ramp and spring-jump hand-overs belong to those gadgets' own components;
+// until they exist in the game there is nothing to hand the copy to, so those steps are skipped.
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/ref.h"
+#include "platform/reflect/reflect.h"
+
+namespace qz {
+
+class ChaseCamera;
+
+class controllerObject : public Component {
+ public:
+  Ref<GameObject> mainObject;              // the parked shell, hidden once entered
+  const TemplateAsset* carTemplate = nullptr;  // the drivable car made in its place
+  Ref<GameObject> playerController;        // the drivable copy, once made
+  Ref<ChaseCamera> vks_Camera;             // follows the new car
+
+  void activateController();
+
+  static void describe(TypeBuilder<controllerObject>& t);
+};
+
+}  // namespace qz
