@@ -1,9 +1,10 @@
-// qzdrive: the game. Headless it runs the real scenes frame by frame, for scenario scripts, scene
-// dumps and a demo; the window comes with the desktop front end.
+// qzdrive: the game. In a window when a display exists (or for --screenshot); headless it runs
+// the real scenes frame by frame, for scenario scripts, scene dumps and a demo.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "app/game_host.h"
 #include "platform/engine/world.h"
@@ -16,13 +17,58 @@
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 
+#ifdef QZ_DESKTOP
+#include "platform/desktop/desktop_app.h"
+#include "platform/desktop/desktop_layers.h"
+#include "platform/render/scene_renderer.h"
+#endif
+
+namespace {
+
+// The windowed game: every frame is drawn; a bounded run (--frames) can end with a screenshot.
+int runWindow(qz::GameHost& host, int frames, const std::string& screenshot, bool frameStats) {
+#ifdef QZ_DESKTOP
+  qz::DesktopApp app;
+  qz::DesktopOptions options;
+  options.pace = screenshot.empty();
+  if (!app.open(options)) return 3;
+  qz::registerDesktopLayers();
+  app.createRegisteredLayers(host);
+  app.run(host, frames);
+  int rc = 0;
+  if (!screenshot.empty() && !app.screenshot(screenshot)) rc = 4;
+  if (frameStats) {
+    const qz::FrameStats& s = app.frameStats();
+    const qz::RenderStats& r = app.renderStats();
+    std::printf("frame-stats: %zu frames, median %.2f ms, p95 %.2f ms, game logic %.1f%% of frame time"
+                " (last frame: %d cameras, %d draw calls, %d culled, shadows %s)\n",
+                s.frameMs.size(), s.median(), s.p95(), 100.0 * s.logicShare(), r.cameras, r.drawCalls, r.culled,
+                r.shadows ? "on" : "off");
+  }
+  return rc;
+#else
+  (void)host, (void)frames, (void)screenshot, (void)frameStats;
+  return 3;
+#endif
+}
+
+bool windowAvailable() {
+#ifdef QZ_DESKTOP
+  return qz::DesktopApp::displayAvailable();
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace qz;
   CLI::App cli{"QZ Drive"};
-  bool headless = false, dump = false, demo = false;
+  bool headless = false, dump = false, demo = false, frameStats = false;
   int frames = -1, fps = 60;
   uint32_t seed = 0;
-  std::string script, dataDir, startScene;
+  std::string script, dataDir, startScene, screenshot;
   cli.add_flag("--headless", headless, "run without a window");
   cli.add_option("--frames", frames, "run N frames, then exit")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", script, "play a scenario script; exit 0 when every line held")->check(CLI::ExistingFile);
@@ -32,11 +78,24 @@ int main(int argc, char** argv) {
   cli.add_option("--start-scene", startScene, "start in this scene instead of build index 0");
   cli.add_flag("--dump", dump, "print the scene tree after the frames have run");
   cli.add_flag("--demo", demo, "headless demo: play the game for a while, printing progress");
+  cli.add_option("--screenshot", screenshot, "in the window: after --frames frames, write the last frame as a PNG");
+  cli.add_flag("--frame-stats", frameStats, "in the window: print the median and p95 frame time and the game logic share at exit");
   CLI11_PARSE(cli, argc, argv);
 
-  if (!headless) {
-    std::printf("the window front end is not part of this build; running headless\n");
-    headless = true;
+  const bool scripted = !script.empty() || dump;
+  if (!screenshot.empty() && (headless || scripted)) {
+    std::fprintf(stderr, "--screenshot needs the window: leave out --headless, --script and --dump\n");
+    return 2;
+  }
+  if (!screenshot.empty() && frames < 0) frames = 1;
+  bool windowed = !headless && !scripted && windowAvailable();
+  if (!screenshot.empty() && !windowed) {
+    std::fprintf(stderr, "--screenshot needs a display ($DISPLAY or $WAYLAND_DISPLAY) and the desktop build\n");
+    return 3;
+  }
+  if (!headless && !windowed && !scripted) {
+    std::printf("no display (or no desktop front end in this build); running headless\n");
+    demo = demo || frames < 0;
   }
 
   Clock::start();
@@ -49,6 +108,10 @@ int main(int argc, char** argv) {
   Http::setOffline(true);
   if (demo) SimulatedAdNetwork::instance().setAutoComplete(true);
 
+  // The demo plays on a throw-away store so it never touches the player's progress.
+  if (demo && dataDir.empty())
+    dataDir = (std::filesystem::temp_directory_path() / ("qzdrive-demo-" + std::to_string(::getpid()))).string();
+
   GameOptions options;
   options.dataDir = dataDir;
   options.fps = fps;
@@ -58,16 +121,15 @@ int main(int argc, char** argv) {
   if (!host.start()) return 2;
 
   int rc = 0;
-  if (!script.empty()) {
+  if (windowed) {
+    rc = runWindow(host, frames, screenshot, frameStats);
+  } else if (!script.empty() || demo) {
+    if (script.empty()) script = std::string(QZ_ASSET_DIR) + "/demo/headless_demo.scn";
     ScenarioRunner runner(host);
     rc = runner.runFile(script) ? 0 : 1;
   } else {
-    if (frames < 0) frames = demo ? fps * 30 : 0;
-    for (int i = 0; i < frames && host.running() && !App::quitRequested(); ++i) {
-      host.runFrame();
-      if (demo && (i + 1) % fps == 0)
-        std::printf("demo: %d s, scene %s\n", (i + 1) / fps, host.world().activeScene().name().c_str());
-    }
+    if (frames < 0) frames = 0;
+    for (int i = 0; i < frames && host.running() && !App::quitRequested(); ++i) host.runFrame();
     if (dump && host.running()) std::printf("%s", dumpScene(host.world()).c_str());
   }
   host.stop();

@@ -1,0 +1,335 @@
+#include "menus/QZ_Customization.h"
+
+#include <string>
+
+#include "core/QZ_SaveData.h"
+#include "core/QZ_SoundManager.h"
+#include "core/pref_keys.h"
+#include "menus/PlayerCustomization.h"
+#include "menus/QZ_PlayerSelection.h"
+#include "platform/math/mathf.h"
+#include "platform/services/log.h"
+#include "platform/ui/text.h"
+
+namespace qz {
+
+QZ_DESCRIBE(QZ_Customization) { QZ_Customization::describe(t); }
+
+void QZ_Customization::describe(TypeBuilder<QZ_Customization>& t) {
+  t.field("defaultColor", &QZ_Customization::defaultColor);
+  t.field("allColors", &QZ_Customization::allColors);
+  t.field("UI_ColorsObj", &QZ_Customization::UI_ColorsObj);
+  t.field("UI_TyresObj", &QZ_Customization::UI_TyresObj);
+  t.field("UI_SpoilersObj", &QZ_Customization::UI_SpoilersObj);
+  t.field("UI_DecalsObj", &QZ_Customization::UI_DecalsObj);
+  t.field("Players", &QZ_Customization::Players);
+  t.field("insufficentCash", &QZ_Customization::insufficentCash);
+  t.field("successfullyPurchased", &QZ_Customization::successfullyPurchased);
+  t.field("buyColorsBtn", &QZ_Customization::buyColorsBtn);
+  t.field("buyTyresBtn", &QZ_Customization::buyTyresBtn);
+  t.field("buySpoilerBtn", &QZ_Customization::buySpoilerBtn);
+  t.field("buyDecalsBtn", &QZ_Customization::buyDecalsBtn);
+  t.field("colorBar", &QZ_Customization::colorBar);
+  t.field("tyreBar", &QZ_Customization::tyreBar);
+  t.field("cameraColorPosition", &QZ_Customization::cameraColorPosition);
+  t.field("cameraTyrePosition", &QZ_Customization::cameraTyrePosition);
+  t.field("cameraSpoilerPosition", &QZ_Customization::cameraSpoilerPosition);
+  t.field("cameraDecalsPosition", &QZ_Customization::cameraDecalsPosition);
+  t.method("colors", &QZ_Customization::colors);
+  t.method("tyres", &QZ_Customization::tyres);
+  t.method("Spoilers", &QZ_Customization::Spoilers);
+  t.method("Decals", &QZ_Customization::Decals);
+  t.method("engines", &QZ_Customization::engines);
+  t.method("updateColor", &QZ_Customization::updateColor);
+  t.method("updateTyres", &QZ_Customization::updateTyres);
+  t.method("updateSpoiler", &QZ_Customization::updateSpoiler);
+  t.method("updateDecals", &QZ_Customization::updateDecals);
+  t.method("buyColor", &QZ_Customization::buyColor);
+  t.method("buyTyres", &QZ_Customization::buyTyres);
+  t.method("buySpoiler", &QZ_Customization::buySpoiler);
+  t.method("buyDecals", &QZ_Customization::buyDecals);
+  t.method("backBtn", &QZ_Customization::backBtn);
+  t.method("playBtnSound", &QZ_Customization::playBtnSound);
+  t.method("isColorPurchased", &QZ_Customization::isColorPurchased);
+  t.method("isTyrePurchased", &QZ_Customization::isTyrePurchased);
+  t.method("isSpoilerPurchased", &QZ_Customization::isSpoilerPurchased);
+  t.method("isDecalPurchased", &QZ_Customization::isDecalPurchased);
+  t.method("onStart", &QZ_Customization::onStart);
+  t.method("updateCameraPosition", &QZ_Customization::updateCameraPosition);
+}
+
+namespace {
+
+void setActive(const Ref<GameObject>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+// The car whose parts are on show; every step that needs its id is skipped without it.
+PlayerCustomization* car() { return PlayerCustomization::instance.get(); }
+
+using PurchaseKey = BuiltIntKey (*)(int playerId, int item);
+
+bool bought(PurchaseKey key, int pid, int item) {
+  return readPref(key(pid, item)) == PlayerCustomization::kBought;
+}
+
+// Labels items 1 and up of a category from its purchase keys.
+void refreshLabels(const std::vector<Ref<GameObject>>& items, PurchaseKey key) {
+  const PlayerCustomization* c = car();
+  if (!c) return;
+  for (size_t id = 1; id < items.size(); ++id) {
+    const Ref<GameObject>& item = items[id];
+    if (!item || item->transform().childCount() == 0) continue;
+    Text* label = item->transform().child(0).gameObject().getComponent<Text>();
+    if (!label) continue;
+    label->text = std::string(bought(key, c->playerID, int(id)) ? QZ_Customization::kPurchasedLabel
+                                                                 : QZ_Customization::kPriceLabel);
+  }
+}
+
+// The shared steps of previewing a tyre, spoiler or decal after the car shows it.
+void previewPart(int id, const Ref<GameObject>& buyButton, BuiltIntKey applied, PurchaseKey purchase, int pid) {
+  if (id == 0) {
+    setActive(buyButton, false);
+    writePref(applied, 0);
+    return;
+  }
+  if (bought(purchase, pid, id)) {
+    setActive(buyButton, false);
+    writePref(applied, id);
+  } else {
+    setActive(buyButton, true);
+  }
+}
+
+}  // namespace
+
+void QZ_Customization::onEnable() {
+  colors();
+  if (auto* first = world().findObjectOfType<PlayerCustomization>()) {
+    if (defaultColor) defaultColor->color = first->defaultColor;
+    if (allColors.empty()) allColors.resize(1);
+    allColors[0] = first->defaultColor;
+  }
+  setActive(buyColorsBtn, false);
+  setActive(buyTyresBtn, false);
+  isColorPurchased();
+  isTyrePurchased();
+  isSpoilerPurchased();
+  isDecalPurchased();
+  onStart();
+}
+
+void QZ_Customization::update() {
+  if (colorPosition) updateCameraPosition(cameraColorPosition.get());
+  if (tyrePosition) updateCameraPosition(cameraTyrePosition.get());
+  if (spoilerPosition) updateCameraPosition(cameraSpoilerPosition.get());
+}
+
+// The camera glides home once the panel is gone.
+void QZ_Customization::onDisable() {
+  if (QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get()) s->defaultPosition = true;
+}
+
+// ---- categories ----
+
+void QZ_Customization::setCategory(bool colour, bool tyre, bool spoiler, bool decals) {
+  colorPosition = colour;
+  tyrePosition = tyre;
+  spoilerPosition = spoiler;
+  decalsPosition = decals;
+}
+
+void QZ_Customization::hideBuyButtons() {
+  setActive(buyColorsBtn, false);
+  setActive(buyTyresBtn, false);
+  setActive(buySpoilerBtn, false);
+  setActive(buyDecalsBtn, false);
+}
+
+void QZ_Customization::colors() {
+  setCategory(true, false, false, false);
+  hideBuyButtons();
+}
+
+void QZ_Customization::tyres() {
+  setCategory(false, true, false, false);
+  hideBuyButtons();
+}
+
+void QZ_Customization::Spoilers() {
+  setCategory(false, false, true, false);
+  hideBuyButtons();
+}
+
+void QZ_Customization::Decals() {
+  setCategory(false, false, false, true);
+  hideBuyButtons();
+}
+
+// Engines have no items of their own yet: the view is the spoiler one, the decals flag stays.
+void QZ_Customization::engines() {
+  setCategory(false, false, true, decalsPosition);
+  setActive(buyTyresBtn, false);
+  setActive(buyColorsBtn, false);
+}
+
+// ---- colours ----
+
+playerStats* QZ_Customization::currentCar() {
+  const QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get();
+  if (!s) return nullptr;
+  if (s->current < 0 || s->current >= int(Players.size())) {
+    Log::error("QZ_Customization: no paint materials for driver {} (there are {})", s->current, Players.size());
+    return nullptr;
+  }
+  return &Players[size_t(s->current)];
+}
+
+void QZ_Customization::paint(int colorID) {
+  if (colorID < 0 || colorID >= int(allColors.size())) {
+    Log::error("QZ_Customization: no colour {} (there are {})", colorID, allColors.size());
+    return;
+  }
+  playerStats* stats = currentCar();
+  if (!stats) return;
+  for (const auto& m : stats->playerMat)
+    if (m) m->setColor(allColors[size_t(colorID)]);
+}
+
+void QZ_Customization::updateColor(int colorID) {
+  playBtnSound();
+  if (const PlayerCustomization* c = car()) {
+    if (colorID == 0) {
+      setActive(buyColorsBtn, false);
+      writePref(keys::playerColor(c->playerID), 0);
+    } else if (bought(&keys::colorPurchased, c->playerID, colorID)) {
+      setActive(buyColorsBtn, false);
+      writePref(keys::playerColor(c->playerID), colorID);
+    } else {
+      setActive(buyColorsBtn, true);
+    }
+  }
+  paint(colorID);
+  activeColorID = colorID;
+}
+
+bool QZ_Customization::hasFunds() {
+  if (QZ_SaveData::Instance().Coins() >= kItemPrice) return true;
+  setActive(insufficentCash, true);
+  return false;
+}
+
+void QZ_Customization::buyColor() {
+  if (!hasFunds()) return;
+  const PlayerCustomization* c = car();
+  paint(activeColorID);
+  if (c) writePref(keys::playerColor(c->playerID), activeColorID);
+  QZ_SaveData& save = QZ_SaveData::Instance();
+  save.Coins(save.Coins() - kItemPrice);
+  if (c) writePref(keys::colorPurchased(c->playerID, activeColorID), PlayerCustomization::kBought);
+  setActive(buyColorsBtn, false);
+  setActive(successfullyPurchased, true);
+  isColorPurchased();
+}
+
+// ---- parts ----
+
+void QZ_Customization::updateTyres(int tyresID) {
+  playBtnSound();
+  PlayerCustomization* c = car();
+  if (!c) return;
+  c->activeTyresID = tyresID;
+  c->updateTyres();
+  previewPart(tyresID, buyTyresBtn, keys::playerTyres(c->playerID), &keys::tyrePurchased, c->playerID);
+}
+
+void QZ_Customization::updateSpoiler(int SpoilerID) {
+  playBtnSound();
+  PlayerCustomization* c = car();
+  if (!c) return;
+  c->activeSpoilerID = SpoilerID;
+  c->updateSpoilers();
+  previewPart(SpoilerID, buySpoilerBtn, keys::playerSpoilers(c->playerID), &keys::spoilerPurchased, c->playerID);
+}
+
+void QZ_Customization::updateDecals(int DecalsID) {
+  playBtnSound();
+  PlayerCustomization* c = car();
+  if (!c) return;
+  c->activeDecalsID = DecalsID;
+  c->updateDecals();
+  previewPart(DecalsID, buyDecalsBtn, keys::playerDecals(c->playerID), &keys::decalsPurchased, c->playerID);
+}
+
+void QZ_Customization::buyTyres() {
+  if (!hasFunds()) return;
+  if (PlayerCustomization* c = car()) c->buyTyres();
+  QZ_SaveData& save = QZ_SaveData::Instance();
+  save.Coins(save.Coins() - kItemPrice);
+  setActive(buyTyresBtn, false);
+  setActive(successfullyPurchased, true);
+  isTyrePurchased();
+}
+
+void QZ_Customization::buySpoiler() {
+  if (!hasFunds()) return;
+  if (PlayerCustomization* c = car()) c->buySpoilers();
+  QZ_SaveData& save = QZ_SaveData::Instance();
+  save.Coins(save.Coins() - kItemPrice);
+  setActive(buySpoilerBtn, false);
+  setActive(successfullyPurchased, true);
+  isSpoilerPurchased();
+}
+
+void QZ_Customization::buyDecals() {
+  if (!hasFunds()) return;
+  if (PlayerCustomization* c = car()) c->buyDecals();
+  QZ_SaveData& save = QZ_SaveData::Instance();
+  save.Coins(save.Coins() - kItemPrice);
+  setActive(buyDecalsBtn, false);
+  setActive(successfullyPurchased, true);
+  isDecalPurchased();
+}
+
+// ---- leaving ----
+
+void QZ_Customization::backBtn() {
+  playBtnSound();
+  PlayerCustomization* c = car();
+  if (c) paint(readPref(keys::playerColor(c->playerID)));
+  if (QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get()) s->backtoPlayerSelection.invoke();
+  if (c) {
+    c->checkTyres();
+    c->checkSpoilers();
+    c->checkDecals();
+  }
+}
+
+void QZ_Customization::playBtnSound() {
+  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+}
+
+// ---- labels ----
+
+void QZ_Customization::isColorPurchased() { refreshLabels(UI_ColorsObj, &keys::colorPurchased); }
+void QZ_Customization::isTyrePurchased() { refreshLabels(UI_TyresObj, &keys::tyrePurchased); }
+void QZ_Customization::isSpoilerPurchased() { refreshLabels(UI_SpoilersObj, &keys::spoilerPurchased); }
+void QZ_Customization::isDecalPurchased() { refreshLabels(UI_DecalsObj, &keys::decalsPurchased); }
+
+void QZ_Customization::onStart() {
+  setActive(colorBar, true);
+  setActive(tyreBar, false);
+}
+
+void QZ_Customization::updateCameraPosition(GameObject* position) {
+  const QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get();
+  if (!position || !s || !s->mainCamera) return;
+  const float step = Mathf::clamp01(0.5f * Time::timeScale());
+  Transform& cam = s->mainCamera->transform();
+  const Transform& pose = position->transform();
+  cam.setPosition(Vector3::lerp(cam.position(), pose.position(), step));
+  cam.setRotation(Quaternion::lerp(cam.rotation(), pose.rotation(), step));
+}
+
+}  // namespace qz

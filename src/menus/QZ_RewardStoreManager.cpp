@@ -1,0 +1,67 @@
+#include "menus/QZ_RewardStoreManager.h"
+
+#include "ads/AdMediation_Handler.h"
+#include "ads/TimerScriptAD.h"
+#include "core/QZ_SaveData.h"
+#include "core/pref_keys.h"
+#include "platform/ui/button.h"
+
+namespace qz {
+
+QZ_DESCRIBE(QZ_RewardStoreManager) { QZ_RewardStoreManager::describe(t); }
+
+void QZ_RewardStoreManager::describe(TypeBuilder<QZ_RewardStoreManager>& t) {
+  t.field("count", &QZ_RewardStoreManager::count);
+  t.field("allButtons", &QZ_RewardStoreManager::allButtons);
+  t.method("purchaseCoins", &QZ_RewardStoreManager::purchaseCoins);
+  t.method("showInterstial", &QZ_RewardStoreManager::showInterstial);
+  t.method("watchVideo", &QZ_RewardStoreManager::watchVideo);
+  t.method("unlockNextCard", &QZ_RewardStoreManager::unlockNextCard);
+}
+
+int QZ_RewardStoreManager::refreshCards() {
+  int highest = 0;
+  for (size_t i = 0; i < allButtons.size(); ++i) {
+    const bool open = i == 0 || readPref(keys::rewardBtnID(int(i))) == kOpen;
+    if (open) highest = int(i);
+    if (!allButtons[i]) continue;
+    if (Button* b = allButtons[i]->getComponent<Button>()) b->interactable = open;
+  }
+  return highest;
+}
+
+void QZ_RewardStoreManager::onEnable() { count = refreshCards(); }
+
+void QZ_RewardStoreManager::purchaseCoins(int price) {
+  value = price;
+  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) {
+    Ref<QZ_RewardStoreManager> self(this);
+    ads->ShowRewardedAd([self] {
+      if (self) self->watchVideo();
+    });
+  }
+}
+
+void QZ_RewardStoreManager::watchVideo() {
+  QZ_SaveData& save = QZ_SaveData::Instance();
+  save.Coins(save.Coins() + value);
+  unlockNextCard();
+}
+
+void QZ_RewardStoreManager::unlockNextCard() {
+  ++count;
+  if (count > kLastCard) {
+    count = 0;
+    for (int card = 1; card <= kResetCards; ++card) writePref(keys::rewardBtnID(card), 0);
+  }
+  writePref(keys::rewardBtnID(count), kOpen);  // after a wrap: card 0's key, which nothing reads
+  refreshCards();
+}
+
+void QZ_RewardStoreManager::showInterstial() {
+  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) ads->ShowInterstitial();
+  writePref(keys::loadInterstitialAD, 5);
+  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+}
+
+}  // namespace qz

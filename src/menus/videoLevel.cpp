@@ -1,0 +1,61 @@
+#include "menus/videoLevel.h"
+
+#include "ads/AdMediation_Handler.h"
+#include "ads/TimerScriptAD.h"
+#include "core/pref_keys.h"
+
+namespace qz {
+
+QZ_DESCRIBE(videoLevel) { videoLevel::describe(t); }
+
+void videoLevel::describe(TypeBuilder<videoLevel>& t) {
+  t.field("ID", &videoLevel::ID);
+  t.field("btn", &videoLevel::btn);
+  t.field("unlockobject", &videoLevel::unlockobject);
+  t.method("watchVideo", &videoLevel::watchVideo);
+  t.method("rewardReturn", &videoLevel::rewardReturn);
+}
+
+void videoLevel::onEnable() {
+  if (readPref(keys::levelUnlockedByVideo(ID)) == kUnlocked) showUnlocked();
+  // Unlocked just now: this lock has switched itself off and needs no listener.
+  if (!isActiveAndEnabled()) return;
+  // One listener per activation, dropped again when the lock goes away, so that a lock shown
+  // several times still asks for one video per press.
+  if (Button* own = getComponent<Button>()) {
+    listenedButton_ = own;
+    Ref<videoLevel> self(this);
+    clickListener_ = own->onClick.addListener([self] {
+      if (self) self->watchVideo();
+    });
+  }
+}
+
+void videoLevel::onDisable() {
+  if (Button* own = listenedButton_.get()) own->onClick.removeListener(clickListener_);
+  listenedButton_.reset();
+  clickListener_ = 0;
+}
+
+void videoLevel::watchVideo() {
+  if (AdMediation_Handler::Instance) {
+    Ref<videoLevel> self(this);
+    AdMediation_Handler::Instance->ShowRewardedAd([self] {
+      if (self) self->rewardReturn();
+    });
+  }
+  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+}
+
+void videoLevel::rewardReturn() {
+  writePref(keys::levelUnlockedByVideo(ID), kUnlocked);
+  showUnlocked();
+}
+
+void videoLevel::showUnlocked() {
+  if (btn) btn->interactable = true;
+  gameObject().setActive(false);
+  if (unlockobject) unlockobject->setActive(true);
+}
+
+}  // namespace qz

@@ -1,0 +1,55 @@
+#pragma once
+// Draws the widget tree and the immediate-mode overlay with ImGui draw lists, scaled to the
+// window, and lets the player type into text entries. It only reads the widgets; clicks reach
+// them through the Input pointer and the UI system, as they do in scenario scripts.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop_app.h"
+#include "platform/engine/ref.h"
+
+struct ImDrawList;
+
+namespace qz {
+
+class GameObject;
+class InputField;
+class Image;
+class Text;
+class Selectable;
+struct Rect;
+struct Color;
+
+class UiLayer final : public DesktopLayer {
+ public:
+  // Needs the ImGui context (after DesktopApp::open).
+  explicit UiLayer(DesktopApp& app);
+
+  bool onEvent(const SDL_Event& event) override;
+  void beforeFrame(World& world) override;
+  void drawOverlay(World& world) override;
+  void onResize(int width, int height) override;
+
+ private:
+  void drawTree(ImDrawList& list, World& world) const;
+  void drawImage(ImDrawList& list, const Image& image, const Rect& screen, const Color& color) const;
+  void drawOverlayItems(ImDrawList& list) const;
+  Color tintFor(const GameObject& object, const Selectable* hovered) const;
+  void focus(InputField* field);
+  void commit();
+  void pointerPressed(World& world);
+
+  DesktopApp& app_;
+  int width_ = 1, height_ = 1;
+  Ref<InputField> editing_;
+  bool pendingPress_ = false;
+  float pressX_ = 0.f, pressY_ = 0.f;
+  std::string typed_;    // what arrived since the last frame, applied in beforeFrame
+  int backspaces_ = 0;
+  bool commitPending_ = false;
+  Uint64 caretStart_ = 0;
+};
+
+}  // namespace qz

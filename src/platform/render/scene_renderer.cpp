@@ -1,0 +1,727 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/math/mathf.h"
+#include "platform/math/quaternion.h"
+#include "platform/minimap/minimap_camera.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render_data/camera.h"
+#include "platform/render_data/light.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/particle_system.h"
+#include "platform/render_data/render_settings.h"
+#include "platform/render_data/renderer.h"
+#include "platform/services/log.h"
+#include "platform/vehicle/car.h"
+#include "platform/vehicle/chase_camera.h"
+
+namespace qz {
+
+namespace {
+
+const char* kMeshVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUVTransform;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vLightPos;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(uNormalMat) * aNormal;
+  vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+  vColor = aColor;
+  vLightPos = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFS = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vLightPos;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+uniform int uShadows;
+uniform vec3 uCamPos;
+uniform vec4 uFog;      // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec3 uFogColor;
+out vec4 fragColor;
+float shadowAt() {
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float s = 0.0;
+  vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+  for (int y = -1; y <= 1; y += 2)
+    for (int x = -1; x <= 1; x += 2)
+      s += texture(uShadow, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - 0.0015));
+  return s * 0.25;
+}
+void main() {
+  vec4 base = texture(uTex, vUV) * uColor * vColor;
+  vec3 c = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float d = max(dot(n, -uLightDir), 0.0);
+    float sh = uShadows == 1 ? mix(0.35, 1.0, shadowAt()) : 1.0;
+    c = base.rgb * (uAmbient + uLightColor * d * sh);
+  }
+  if (uFog.x > 0.5) {
+    float dist = length(vWorld - uCamPos);
+    float f = uFog.x < 1.5 ? clamp((uFog.z - dist) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0)
+            : uFog.x < 2.5 ? exp(-uFog.w * dist) : exp(-pow(uFog.w * dist, 2.0));
+    c = mix(uFogColor, c, f);
+  }
+  fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kShadowVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFS = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSpriteVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vUV) * vColor;
+  if (uRound == 1) {
+    float r = length(vUV * 2.0 - 1.0);
+    c.a *= clamp(1.0 - r, 0.0, 1.0);
+  }
+  if (c.a <= 0.003) discard;
+  fragColor = c;
+}
+)";
+
+// An orthographic projection of a left-handed view looking down +Z, like Camera's.
+Matrix4x4 ortho(float halfWidth, float halfHeight, float n, float f) {
+  Matrix4x4 m = Matrix4x4::identity();
+  m(0, 0) = 1.f / halfWidth;
+  m(1, 1) = 1.f / halfHeight;
+  m(2, 2) = 2.f / (f - n);
+  m(2, 3) = -(f + n) / (f - n);
+  return m;
+}
+
+Matrix4x4 normalMatrix(const Matrix4x4& model) {
+  Matrix4x4 inv;
+  if (!model.tryInverse(inv)) return Matrix4x4::identity();
+  return inv.transpose();
+}
+
+Bounds transformBounds(const Matrix4x4& m, const Bounds& local) {
+  Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner{i & 1 ? local.max().x : local.min().x, i & 2 ? local.max().y : local.min().y,
+                         i & 4 ? local.max().z : local.min().z};
+    const Vector3 p = m.multiplyPoint3x4(corner);
+    lo = Vector3::min(lo, p);
+    hi = Vector3::max(hi, p);
+  }
+  return Bounds::fromMinMax(lo, hi);
+}
+
+Matrix4x4 objectMatrix(const Transform& t) { return Matrix4x4::trs(t.position(), t.rotation(), t.lossyScale()); }
+
+// Placeholder shapes get a steady colour of their own, muted so that the scene reads.
+Color placeholderColor(const GameObject& o) {
+  static const Color palette[] = {{0.55f, 0.55f, 0.58f, 1}, {0.42f, 0.56f, 0.38f, 1}, {0.66f, 0.58f, 0.45f, 1},
+                                  {0.45f, 0.52f, 0.66f, 1}, {0.70f, 0.66f, 0.60f, 1}, {0.50f, 0.42f, 0.40f, 1}};
+  const size_t h = std::hash<std::string>{}(o.name());
+  return palette[h % (sizeof palette / sizeof palette[0])];
+}
+
+bool nameHas(const GameObject& o, std::string_view word) {
+  std::string n = o.name();
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  return n.find(word) != std::string::npos;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(std::string assetDir) : textures_(std::move(assetDir)) {}
+
+SceneRenderer::~SceneRenderer() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
+  if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
+}
+
+bool SceneRenderer::init() {
+  if (!meshShader_.build("mesh", kMeshVS, kMeshFS) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
+      !spriteShader_.build("sprite", kSpriteVS, kSpriteFS))
+    return false;
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) Log::warning("render: the shadow map framebuffer is incomplete; shadows stay off");
+  if (!complete) shadowSize_ = 0;
+
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(20));
+  glBindVertexArray(0);
+
+  cube_ = Mesh::cube(1.f);
+  sphere_ = Mesh::sphere(0.5f, 16, 10);
+  cylinder_ = Mesh::cylinder(0.5f, 2.f, 16);
+  ready_ = true;
+  return true;
+}
+
+// ---- what to draw ----
+
+void SceneRenderer::gather(World& world) {
+  items_.clear();
+  bool haveSun = false;
+  sun_ = Sun{};
+  for (const auto& obj : world.objects()) {
+    GameObject& o = *obj;
+    if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+    if (!haveSun) {
+      if (Light* l = o.getComponent<Light>(); l && l->isActiveAndEnabled() && l->type == LightType::Directional) {
+        haveSun = true;
+        sun_.direction = o.transform().forward();
+        sun_.color = l->color * l->intensity;
+        sun_.castsShadows = l->shadows != LightShadows::None;
+      }
+    }
+    std::shared_ptr<Mesh> mesh;
+    Renderer* r = nullptr;
+    if (auto* mr = o.getComponent<MeshRenderer>(); mr && mr->isActiveAndEnabled()) {
+      if (auto* mf = o.getComponent<MeshFilter>()) mesh = mf->sharedMesh;
+      r = mr;
+    } else if (auto* sr = o.getComponent<SkinnedMeshRenderer>(); sr && sr->isActiveAndEnabled()) {
+      mesh = sr->sharedMesh;
+      r = sr;
+    }
+    if (!r || !mesh) continue;
+    DrawItem item;
+    item.mesh = mesh;
+    item.model = objectMatrix(o.transform());
+    item.bounds = transformBounds(item.model, mesh->bounds());
+    item.layer = o.layer();
+    item.castShadows = r->castShadows();
+    if (const auto m = r->sharedMaterial()) {
+      item.color = m->hasColor(Material::kColor) ? m->color() : Color::white();
+      item.texture = m->mainTexture();
+      item.uvScale = m->mainTextureScale();
+      item.uvOffset = m->mainTextureOffset();
+      const std::string& shader = m->shader();
+      item.lit = shader.find("Unlit") == std::string::npos && shader.find("UI") == std::string::npos;
+      item.transparent = m->renderQueue() >= 2500 || item.color.a < 0.999f;
+    }
+    if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) item.color.a = 0.f;
+    items_.push_back(std::move(item));
+  }
+  // Without a directional light the scene is still lit from above, a little to the side, and
+  // that light casts shadows as the quality settings allow.
+  if (!haveSun) {
+    sun_.castsShadows = true;
+    for (const auto& obj : world.objects())
+      if (Light* l = obj->getComponent<Light>(); l && obj->activeInHierarchy() && l->isActiveAndEnabled()) {
+        sun_.color = l->color * std::max(l->intensity, 0.5f);
+        break;
+      }
+    sun_.direction = sun_.direction.normalized();
+  }
+  gatherColliders(world);
+}
+
+std::shared_ptr<Mesh> SceneRenderer::colliderMesh(const Collider& c, Matrix4x4& shape) {
+  switch (c.shape()) {
+    case ColliderShape::Box: {
+      const auto& b = static_cast<const BoxCollider&>(c);
+      shape = Matrix4x4::trs(b.center, Quaternion::identity(), b.size);
+      return cube_;
+    }
+    case ColliderShape::Sphere: {
+      const auto& s = static_cast<const SphereCollider&>(c);
+      shape = Matrix4x4::trs(s.center, Quaternion::identity(), Vector3::one() * (s.radius * 2.f));
+      return sphere_;
+    }
+    case ColliderShape::Capsule: {
+      const auto& s = static_cast<const CapsuleCollider&>(c);
+      const float d = s.radius * 2.f, h = std::max(s.height, d) * 0.5f;
+      const Quaternion q = s.direction == CapsuleDirection::X   ? Quaternion::euler(0, 0, 90)
+                           : s.direction == CapsuleDirection::Z ? Quaternion::euler(90, 0, 0)
+                                                                : Quaternion::identity();
+      shape = Matrix4x4::trs(s.center, q, {d, h, d});
+      return cylinder_;
+    }
+    case ColliderShape::Mesh: {
+      const auto& m = static_cast<const MeshCollider&>(c);
+      ColliderMesh& entry = colliderMeshes_[&c];
+      entry.seenFrame = frame_;
+      if (!entry.mesh || entry.version != m.meshVersion() + 1) {
+        std::vector<Vector3> v;
+        std::vector<int> t;
+        m.meshData(v, t);
+        auto mesh = std::make_shared<Mesh>(c.gameObject().name() + " (collider)");
+        mesh->setVertices(std::move(v));
+        if (!mesh->setTriangles(std::move(t))) return nullptr;
+        mesh->recalculateNormals();
+        entry.mesh = std::move(mesh);
+        entry.version = m.meshVersion() + 1;
+      }
+      shape = Matrix4x4::trs(c.center, Quaternion::identity(), Vector3::one());
+      return entry.mesh;
+    }
+    case ColliderShape::Wheel: return nullptr;
+  }
+  return nullptr;
+}
+
+void SceneRenderer::gatherColliders(World& world) {
+  // Objects that draw a mesh themselves, or below them, are not given placeholder shapes, nor are
+  // the ancestors that hold such meshes (a car's colliders when its model is there).
+  std::unordered_set<const GameObject*> meshed;
+  for (const auto& obj : world.objects()) {
+    if (!obj->activeInHierarchy() || !obj->getComponent<Renderer>()) continue;
+    for (Transform* t = &obj->transform(); t && meshed.insert(&t->gameObject()).second; t = t->parent()) {
+    }
+  }
+  for (const auto& obj : world.objects()) {
+    GameObject& o = *obj;
+    if (!o.activeInHierarchy() || o.destroyRequested() || meshed.count(&o)) continue;
+    Car* car = o.getComponentInParent<Car>();
+    if (car && meshed.count(&car->gameObject())) continue;
+    for (Collider* c : o.getComponents<Collider>()) {
+      if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+      DrawItem item;
+      item.layer = o.layer();
+      if (c->isWheel()) {
+        const auto* w = static_cast<const WheelCollider*>(c);
+        Vector3 pos;
+        Quaternion rot;
+        w->getWorldPose(pos, rot);
+        const float d = w->radius * 2.f;
+        item.mesh = cylinder_;
+        item.model = Matrix4x4::trs(pos, rot * Quaternion::euler(0, 0, 90), {d, 0.14f, d});
+        item.color = {0.12f, 0.12f, 0.13f, 1};
+      } else {
+        Matrix4x4 shape;
+        item.mesh = colliderMesh(*c, shape);
+        if (!item.mesh) continue;
+        item.model = objectMatrix(o.transform()) * shape;
+        item.color = car && &car->gameObject() == &o ? Color{0.78f, 0.12f, 0.10f, 1}
+                     : nameHas(o, "road") || nameHas(o, "ground") || nameHas(o, "floor")
+                         ? Color{0.33f, 0.34f, 0.36f, 1}
+                         : placeholderColor(o);
+      }
+      item.bounds = transformBounds(item.model, item.mesh->bounds());
+      items_.push_back(std::move(item));
+    }
+  }
+  // Forget the meshes of colliders that are gone.
+  for (auto it = colliderMeshes_.begin(); it != colliderMeshes_.end();)
+    it = frame_ - it->second.seenFrame > 120 ? colliderMeshes_.erase(it) : std::next(it);
+}
+
+// ---- views ----
+
+bool SceneRenderer::makeView(Camera& cam, int width, int height, View& v) const {
+  v.camera = &cam;
+  const Transform& t = cam.transform();
+  v.position = t.position();
+  v.forward = t.forward();
+  v.right = t.right();
+  v.up = t.up();
+  v.minimap = cam.getComponent<MinimapCamera>() != nullptr;
+  Rect r = cam.rect;
+  if (v.minimap && r.width >= 0.999f && r.height >= 0.999f) {
+    // A full-screen map camera is shown as a square in the top-right corner.
+    const int side = int(float(std::min(width, height)) * 0.3f);
+    v.w = v.h = side;
+    v.x = width - side - 16;
+    v.y = height - side - 16;
+  } else {
+    const float x0 = std::clamp(r.x, 0.f, 1.f), y0 = std::clamp(r.y, 0.f, 1.f);
+    const float x1 = std::clamp(r.x + r.width, 0.f, 1.f), y1 = std::clamp(r.y + r.height, 0.f, 1.f);
+    v.x = int(x0 * float(width));
+    v.y = int(y0 * float(height));
+    v.w = int(x1 * float(width)) - v.x;
+    v.h = int(y1 * float(height)) - v.y;
+  }
+  if (v.w <= 0 || v.h <= 0) return false;
+  const float aspect = float(v.w) / float(v.h);
+  v.view = Matrix4x4::trs(v.position, t.rotation(), Vector3::one()).inverse();
+  const float n = std::max(cam.nearClipPlane, 0.01f), f = std::max(cam.farClipPlane, n + 0.1f);
+  if (v.minimap) {
+    const auto* mm = cam.getComponent<MinimapCamera>();
+    v.proj = ortho(mm->size * aspect, mm->size, n, f);
+  } else if (cam.orthographic) {
+    v.proj = ortho(cam.orthographicSize * aspect, cam.orthographicSize, n, f);
+  } else {
+    const auto* chase = cam.getComponent<ChaseCamera>();
+    const float fov = chase && chase->isActiveAndEnabled() ? chase->fieldOfView : cam.fieldOfView;
+    v.proj = Matrix4x4::perspective(std::clamp(fov, 1.f, 179.f), aspect, n, f);
+  }
+  v.viewProj = v.proj * v.view;
+  return true;
+}
+
+bool SceneRenderer::visible(const View& v, const DrawItem& item) const {
+  const Camera& cam = *v.camera;
+  if (!cam.cullingMask.contains(item.layer)) return false;
+  const float radius = item.bounds.extents.magnitude();
+  const Vector3 toItem = item.bounds.center - v.position;
+  const float limit = cam.layerCullDistance(item.layer);
+  const float dist = cam.layerCullSpherical ? toItem.magnitude() : Vector3::dot(toItem, v.forward);
+  if (dist - radius > limit) return false;
+  // Frustum planes from the rows of the view-projection matrix.
+  const Matrix4x4& m = v.viewProj;
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 ? -1.f : 1.f;
+    const float a = m(3, 0) + sign * m(row, 0), b = m(3, 1) + sign * m(row, 1), c = m(3, 2) + sign * m(row, 2),
+                d = m(3, 3) + sign * m(row, 3);
+    const float len = std::sqrt(a * a + b * b + c * c);
+    if (len <= 0.f) continue;
+    const Vector3 p = item.bounds.center;
+    if ((a * p.x + b * p.y + c * p.z + d) / len < -radius) return false;
+  }
+  return true;
+}
+
+void SceneRenderer::render(World& world, int width, int height) {
+  stats_ = {};
+  if (!ready_ || width <= 0 || height <= 0) return;
+  ++frame_;
+  gather(world);
+  if (frame_ % 300 == 0) meshes_.sweep();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  std::vector<Camera*> cams = Camera::allCameras();
+  // Map cameras go over the views they belong to.
+  std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return !c->getComponent<MinimapCamera>(); });
+  for (Camera* cam : cams) {
+    View v;
+    if (!makeView(*cam, width, height, v)) continue;
+    drawView(world, v);
+    ++stats_.cameras;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width, height);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void SceneRenderer::drawView(World& world, View& v) {
+  const Camera& cam = *v.camera;
+  shadowsOn_ = !v.minimap && shadowSize_ > 0 && sun_.castsShadows && QualitySettings::shadows() != ShadowQuality::Disable;
+  if (shadowsOn_) renderShadowMap(v);
+  stats_.shadows = stats_.shadows || shadowsOn_;
+
+  glViewport(v.x, v.y, v.w, v.h);
+  glScissor(v.x, v.y, v.w, v.h);
+  glEnable(GL_SCISSOR_TEST);
+  if (v.minimap) {
+    // A thin frame around the map.
+    glScissor(v.x - 3, v.y - 3, v.w + 6, v.h + 6);
+    glClearColor(0.95f, 0.95f, 0.95f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(v.x, v.y, v.w, v.h);
+  }
+  const Color bg = cam.backgroundColor;
+  switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // scenes' own meshes are not all closed or consistently wound
+  glFrontFace(GL_CW);
+  drawItems(v, false);
+  drawItems(v, true);
+  if (!v.minimap) {
+    drawParticles(world, v);
+    drawFlares(world, v);
+  }
+  glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::renderShadowMap(const View& v) {
+  const float distance = std::max(QualitySettings::shadowDistance(), 5.f);
+  const float radius = distance * 0.5f;
+  const Vector3 centre = v.position + v.forward * radius;
+  Vector3 dir = sun_.direction.normalized();
+  if (dir.sqrMagnitude() < 0.5f) dir = Vector3{0, -1, 0};
+  const Vector3 upHint = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
+  const Vector3 eye = centre - dir * (radius * 3.f);
+  const Matrix4x4 lightView = Matrix4x4::trs(eye, Quaternion::lookRotation(dir, upHint), Vector3::one()).inverse();
+  lightViewProj_ = ortho(radius, radius, 0.1f, radius * 6.f) * lightView;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.f);
+  shadowShader_.use();
+  shadowShader_.set("uLightViewProj", lightViewProj_);
+  const Vector3 lightCentre = centre;
+  for (const DrawItem& item : items_) {
+    if (!item.castShadows || item.transparent) continue;
+    if ((item.bounds.center - lightCentre).magnitude() - item.bounds.extents.magnitude() > radius * 1.5f) continue;
+    const GpuMesh* gpu = meshes_.get(item.mesh);
+    if (!gpu) continue;
+    shadowShader_.set("uModel", item.model);
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawItems(const View& v, bool transparent) {
+  std::vector<const DrawItem*> list;
+  for (const DrawItem& item : items_) {
+    if (item.transparent != transparent || item.color.a <= 0.f) continue;
+    if (!visible(v, item)) {
+      ++stats_.culled;
+      continue;
+    }
+    list.push_back(&item);
+  }
+  if (transparent) {
+    // Back to front.
+    std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
+      return Vector3::dot(a->bounds.center - v.position, v.forward) > Vector3::dot(b->bounds.center - v.position, v.forward);
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+
+  meshShader_.use();
+  meshShader_.set("uViewProj", v.viewProj);
+  meshShader_.set("uLightViewProj", lightViewProj_);
+  meshShader_.set("uLightDir", sun_.direction.normalized());
+  meshShader_.set("uLightColor", Vector3{sun_.color.r, sun_.color.g, sun_.color.b});
+  const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+  meshShader_.set("uAmbient", Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)});
+  meshShader_.set("uShadows", shadowsOn_ ? 1 : 0);
+  meshShader_.set("uCamPos", v.position);
+  const float fogMode = !RenderSettings::fog ? 0.f
+                        : RenderSettings::fogMode == FogMode::Linear      ? 1.f
+                        : RenderSettings::fogMode == FogMode::Exponential ? 2.f
+                                                                          : 3.f;
+  glUniform4f(meshShader_.location("uFog"), v.minimap ? 0.f : fogMode, RenderSettings::fogStartDistance,
+              RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+  const Color fc = RenderSettings::fogColor;
+  meshShader_.set("uFogColor", Vector3{fc.r, fc.g, fc.b});
+  meshShader_.set("uTex", 0);
+  meshShader_.set("uShadow", 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
+
+  for (const DrawItem* item : list) {
+    const GpuMesh* gpu = meshes_.get(item->mesh);
+    if (!gpu) continue;
+    meshShader_.set("uModel", item->model);
+    meshShader_.set("uNormalMat", normalMatrix(item->model));
+    meshShader_.set("uColor", item->color);
+    meshShader_.set("uLit", item->lit ? 1 : 0);
+    glUniform4f(meshShader_.location("uUVTransform"), item->uvScale.x, item->uvScale.y, item->uvOffset.x,
+                item->uvOffset.y);
+    glBindTexture(GL_TEXTURE_2D, textures_.get(item->texture));
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+// ---- billboards ----
+
+void SceneRenderer::drawSprites(const Matrix4x4& viewProj, const std::vector<SpriteVertex>& verts, GLuint texture,
+                                bool additive, bool round) {
+  if (verts.empty()) return;
+  spriteShader_.use();
+  spriteShader_.set("uViewProj", viewProj);
+  spriteShader_.set("uTex", 0);
+  spriteShader_.set("uRound", round ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+namespace {
+void pushQuad(std::vector<SceneRenderer::SpriteVertex>& out, Vector3 c, Vector3 right, Vector3 up, Color col) {
+  const Vector3 p[4] = {c - right - up, c + right - up, c + right + up, c - right + up};
+  const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i : {0, 1, 2, 0, 2, 3})
+    out.push_back({p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], col.r, col.g, col.b, col.a});
+}
+}  // namespace
+
+void SceneRenderer::drawParticles(World& world, const View& v) {
+  for (const auto& obj : world.objects()) {
+    if (!obj->activeInHierarchy()) continue;
+    auto* ps = obj->getComponent<ParticleSystem>();
+    if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+    if (!v.camera->cullingMask.contains(obj->layer())) continue;
+    const bool local = ps->simulationSpace == ParticleSystemSimulationSpace::Local;
+    const Matrix4x4 model = objectMatrix(obj->transform());
+    GLuint tex = 0;
+    bool additive = false;
+    if (auto* r = obj->getComponent<Renderer>(); r && r->sharedMaterial()) {
+      const auto m = r->sharedMaterial();
+      if (m->mainTexture()) tex = textures_.get(m->mainTexture());
+      additive = m->shader().find("Additive") != std::string::npos;
+    }
+    std::vector<SpriteVertex> verts;
+    verts.reserve(size_t(ps->particleCount()) * 6);
+    for (const Particle& p : ps->particles()) {
+      const Vector3 pos = local ? model.multiplyPoint3x4(p.position) : p.position;
+      const float half = p.size * 0.5f;
+      pushQuad(verts, pos, v.right * half, v.up * half, p.color);
+    }
+    stats_.particles += ps->particleCount();
+    drawSprites(v.viewProj, verts, tex ? tex : textures_.white(), additive, tex == 0);
+  }
+}
+
+void SceneRenderer::drawFlares(World& world, const View& v) {
+  if (!QualitySettings::lensFlares()) return;
+  auto* layer = v.camera->getComponent<FlareLayer>();
+  if (!layer || !layer->isActiveAndEnabled()) return;
+  std::vector<SpriteVertex> verts;
+  const float aspect = float(v.w) / float(v.h);
+  for (const auto& obj : world.objects()) {
+    if (!obj->activeInHierarchy()) continue;
+    auto* flare = obj->getComponent<LensFlare>();
+    if (!flare || !flare->isActiveAndEnabled()) continue;
+    // A directional light's flare sits where the sun is: far away against its direction.
+    const Light* light = obj->getComponent<Light>();
+    const Vector3 source = light && light->type == LightType::Directional
+                               ? v.position - obj->transform().forward() * (v.camera->farClipPlane * 0.9f)
+                               : obj->transform().position();
+    const Vector3 clip = v.viewProj.multiplyPoint(source);
+    if (Vector3::dot(source - v.position, v.forward) <= 0.f || std::fabs(clip.x) > 1.f || std::fabs(clip.y) > 1.f)
+      continue;
+    const float edgeFade = 1.f - std::max(std::fabs(clip.x), std::fabs(clip.y));
+    const float strength = flare->brightness * RenderSettings::flareStrength * std::clamp(edgeFade * 3.f, 0.f, 1.f);
+    // Sprites along the line from the source through the centre of the view.
+    static const float kSteps[] = {0.f, 0.4f, 0.75f, 1.2f, 1.6f};
+    static const float kSizes[] = {0.22f, 0.05f, 0.08f, 0.12f, 0.06f};
+    for (int i = 0; i < 5; ++i) {
+      const float t = kSteps[i];
+      const Vector3 c{clip.x * (1.f - 2.f * t), clip.y * (1.f - 2.f * t), 0.f};
+      Color col = flare->color;
+      col.a = std::clamp(strength * (i == 0 ? 0.8f : 0.35f), 0.f, 1.f);
+      const float s = kSizes[i];
+      pushQuad(verts, c, Vector3{s / aspect, 0, 0}, Vector3{0, s, 0}, col);
+    }
+  }
+  if (verts.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  drawSprites(Matrix4x4::identity(), verts, textures_.white(), true, true);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace qz

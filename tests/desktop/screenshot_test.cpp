@@ -1,0 +1,103 @@
+// The windowed game under a virtual X display: the splash, the main menu and a driving frame are
+// each drawn (not one flat colour) and differ from one another. Run by its own ctest entry
+// (desktop.screenshots), which provides software GL and quiets the GL driver's leak reports.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  double luma(size_t i) const { return 0.299 * rgb[i * 3] + 0.587 * rgb[i * 3 + 1] + 0.114 * rgb[i * 3 + 2]; }
+  size_t pixels() const { return size_t(width) * size_t(height); }
+};
+
+bool load(const fs::path& file, Image& out) {
+  int channels = 0;
+  unsigned char* px = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
+  if (!px) return false;
+  out.rgb.assign(px, px + out.pixels() * 3);
+  stbi_image_free(px);
+  return true;
+}
+
+// Standard deviation of the brightness: a blank (single-colour) frame has none.
+double brightnessSpread(const Image& im) {
+  double sum = 0, sq = 0;
+  for (size_t i = 0; i < im.pixels(); ++i) {
+    const double l = im.luma(i);
+    sum += l;
+    sq += l * l;
+  }
+  const double n = double(im.pixels()), mean = sum / n;
+  return std::sqrt(std::max(0.0, sq / n - mean * mean));
+}
+
+// Share of pixels whose colour differs by more than a little (compression-free, so exact
+// frames of the same picture give 0).
+double differingShare(const Image& a, const Image& b) {
+  size_t differing = 0;
+  for (size_t i = 0; i < a.pixels(); ++i) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c]));
+    if (d > 24) ++differing;
+  }
+  return double(differing) / double(a.pixels());
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Shot {
+  const char* name;
+  const char* args;  // after --screenshot FILE
+};
+
+const Shot kShots[] = {
+    {"splash", "--frames 20"},
+    {"main_menu", "--start-scene QZ_MainMenu --frames 40"},
+    {"driving", "--start-scene QZ_Gameplay --frames 120"},
+};
+
+TEST(DesktopScreenshot, SplashMenuAndDrivingAreDrawnAndDiffer) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
+  const fs::path dir = fs::temp_directory_path() / ("qz-screens-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  std::vector<Image> images;
+  for (const Shot& shot : kShots) {
+    const fs::path png = dir / (std::string(shot.name) + ".png");
+    // Software GL, and no leak report from the GL driver's own allocations (also set by ctest,
+    // repeated here so the test holds when qz_tests is run by hand).
+    const std::string cmd = std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") +
+                            "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " + QZ_BINARY +
+                            " --data-dir " + (dir / shot.name).string() + " --seed 1 --screenshot " + png.string() +
+                            " " + shot.args + " > " + (dir / shot.name).string() + ".log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << shot.name << ": " << cmd << " (see its log next to the file)";
+    Image im;
+    ASSERT_TRUE(load(png, im)) << shot.name << ": no readable PNG at " << png;
+    EXPECT_EQ(im.width, 1280) << shot.name;
+    EXPECT_EQ(im.height, 720) << shot.name;
+    EXPECT_GT(brightnessSpread(im), 8.0) << shot.name << " is blank (one flat colour): " << png;
+    images.push_back(std::move(im));
+  }
+  for (size_t a = 0; a < images.size(); ++a)
+    for (size_t b = a + 1; b < images.size(); ++b)
+      EXPECT_GT(differingShare(images[a], images[b]), 0.05)
+          << kShots[a].name << " and " << kShots[b].name << " are (nearly) the same picture";
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
