@@ -755,6 +755,11 @@ void PhysicsWorld::Impl::gatherPairs() {
 
 namespace {
 enum EventKind { kEnter, kStay, kExit };
+// The component callbacks of each kind, indexed by EventKind.
+constexpr void (Component::*kTriggerCallbacks[])(Collider&) = {&Component::onTriggerEnter, &Component::onTriggerStay,
+                                                               &Component::onTriggerExit};
+constexpr void (Component::*kCollisionCallbacks[])(const Collision&) = {
+    &Component::onCollisionEnter, &Component::onCollisionStay, &Component::onCollisionExit};
 }
 
 void PhysicsWorld::Impl::deliver(int kind, const Pair& p, const RawContact* raw) {
@@ -768,12 +773,7 @@ void PhysicsWorld::Impl::deliver(int kind, const Pair& p, const RawContact* raw)
     if (p.trigger) {
       forEachReceiver(objects, [&](Component& c) {
         ++owner.stats_.callbacks;
-        if (kind == kEnter)
-          c.onTriggerEnter(otherCollider);
-        else if (kind == kStay)
-          c.onTriggerStay(otherCollider);
-        else
-          c.onTriggerExit(otherCollider);
+        (c.*kTriggerCallbacks[kind])(otherCollider);
       });
       continue;
     }
@@ -803,12 +803,7 @@ void PhysicsWorld::Impl::deliver(int kind, const Pair& p, const RawContact* raw)
     }
     forEachReceiver(objects, [&](Component& c) {
       ++owner.stats_.callbacks;
-      if (kind == kEnter)
-        c.onCollisionEnter(col);
-      else if (kind == kStay)
-        c.onCollisionStay(col);
-      else
-        c.onCollisionExit(col);
+      (c.*kCollisionCallbacks[kind])(col);
     });
   }
 }
