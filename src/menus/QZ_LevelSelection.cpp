@@ -9,7 +9,7 @@
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
-#include "level/MissionObjective.h"
+#include "level/controller/MissionObjective.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/log.h"
