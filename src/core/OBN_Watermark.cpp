@@ -1,7 +1,7 @@
-#include "menus/OBN_Watermark.h"
+#include "core/OBN_Watermark.h"
 
+#include "core/options_changed.h"
 #include "core/pref_keys.h"
-#include "menus/OptionsManager.h"
 #include "platform/audio/audio_mixer.h"
 
 namespace qz {
@@ -29,10 +29,10 @@ void OBN_Watermark::start() {
 }
 
 void OBN_Watermark::onEnable() {
-  subscription_ = OptionsManager::subscribe([this] { Check(); });
+  subscription_ = optionsChanged.subscribe([this] { Check(); });
 }
 
-void OBN_Watermark::onDisable() { OptionsManager::unsubscribe(subscription_); }
+void OBN_Watermark::onDisable() { optionsChanged.unsubscribe(subscription_); }
 
 void OBN_Watermark::onDestroy() {
   if (instance.get() == this) instance.reset();
