@@ -5,6 +5,7 @@
 #include "ads/AdMediation_Handler.h"
 #include "ads/TimerScriptAD.h"
 #include "core/pref_keys.h"
+#include "core/text_formats.h"
 #include "level/condition/carDamager.h"
 #include "level/condition/car_condition_rules.h"
 #include "level/controller/QZ_GameController.h"
@@ -101,9 +102,9 @@ void VKS_UIDashboardDisplay::lateUpdate() {
 
 void VKS_UIDashboardDisplay::showReadouts(Car&) {
   const DashboardInputs& in = *inputs;
-  if (Text* rpm = RPMLabel.get()) rpm->text = wholeNumberText(in.RPM);
+  if (Text* rpm = RPMLabel.get()) rpm->text = text::fixed0(in.RPM);
   if (Text* kmh = KMHLabel.get()) {
-    kmh->text = wholeNumberText(shownSpeed(in.KMH, VehicleSettings::instance().units));
+    kmh->text = text::fixed0(shownSpeed(in.KMH, VehicleSettings::instance().units));
     // The level controller gets the speed as shown, so it carries the player's unit.
     if (QZ_GameController* gc = QZ_GameController::instance.get())
       gc->mySpeed = int(std::strtol(kmh->text.c_str(), nullptr, 10));

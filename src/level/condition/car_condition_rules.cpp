@@ -1,6 +1,6 @@
 #include "level/condition/car_condition_rules.h"
 
-#include <cmath>
+#include "core/text_formats.h"
 
 namespace qz {
 
@@ -8,13 +8,11 @@ float fuelAfterPickup(float fuel) { return fuel <= kFullTank ? fuel + 40.f : fue
 float fuelAfterMissionStart(float fuel) { return fuel < 50.f ? fuel + 20.f : fuel; }
 float fuelAfterMissionEnd(float fuel) { return fuel < 50.f ? fuel + 10.f : fuel; }
 
-std::string wholeNumberText(float value) { return std::to_string(std::lround(value)); }
-
 float shownSpeed(float kmh, SpeedUnit unit) { return unit == SpeedUnit::KMH ? kmh : kmh * 0.62f; }
 
 std::string gearText(bool nGear, bool changingGear, int gear, int direction) {
   if (nGear || changingGear) return "N";
-  return direction == 1 ? wholeNumberText(float(gear + 1)) : "R";
+  return direction == 1 ? text::fixed0(gear + 1) : "R";
 }
 
 RecordingLabelLook recordingLabelLook(int recordMode) {

@@ -37,8 +37,6 @@ float fuelAfterMissionEnd(float fuel);
 inline float fuelGaugeFill(float fuel) { return fuel / kFullTank; }
 
 // ---- dashboard ----
-// A reading as a whole number, halves rounded away from zero ("0" format).
-std::string wholeNumberText(float value);
 // The speed in the unit the settings show (mph is km/h × 0.62).
 float shownSpeed(float kmh, SpeedUnit unit);
 // "N" in neutral or while shifting, "R" in reverse, else the gear counted from 1.

@@ -1,17 +1,12 @@
 #include "level/controller/level_rules.h"
 
-#include <fmt/format.h>
+#include "core/text_formats.h"
 
 namespace qz {
 
-namespace {
-// At least two digits, a minus sign in front of them ("-01"), as the timer label has always read.
-std::string twoDigits(int value) { return value < 0 ? fmt::format("{:03}", value) : fmt::format("{:02}", value); }
-}  // namespace
-
 std::string levelTimeText(float levelTime) {
   const int s = static_cast<int>(levelTime);  // toward zero
-  return twoDigits(s / 60) + ":" + twoDigits(s % 60);
+  return text::d2(s / 60) + ":" + text::d2(s % 60);
 }
 
 bool timerShowsWarning(float levelTime) { return levelTime <= kTimerWarningSeconds && levelTime > 0.f; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "car_condition_fixture.h"
+#include "core/text_formats.h"
 #include "level/condition/car_condition_rules.h"
 #include "platform/ui/text.h"
 
@@ -26,12 +27,12 @@ TEST(DashboardRules, GearLabel) {
 }
 
 TEST(DashboardRules, ReadingsAreWholeNumbersInTheShownUnit) {
-  EXPECT_EQ(wholeNumberText(0.f), "0");
-  EXPECT_EQ(wholeNumberText(99.4f), "99");
-  EXPECT_EQ(wholeNumberText(2.5f), "3") << "halves round away from zero";
-  EXPECT_EQ(wholeNumberText(6999.6f), "7000");
-  EXPECT_EQ(wholeNumberText(shownSpeed(100.f, SpeedUnit::MPH)), "62");
-  EXPECT_EQ(wholeNumberText(shownSpeed(100.f, SpeedUnit::KMH)), "100");
+  EXPECT_EQ(text::fixed0(0.f), "0");
+  EXPECT_EQ(text::fixed0(99.4f), "99");
+  EXPECT_EQ(text::fixed0(2.5f), "3") << "halves round away from zero";
+  EXPECT_EQ(text::fixed0(6999.6f), "7000");
+  EXPECT_EQ(text::fixed0(shownSpeed(100.f, SpeedUnit::MPH)), "62");
+  EXPECT_EQ(text::fixed0(shownSpeed(100.f, SpeedUnit::KMH)), "100");
 }
 
 TEST(DashboardRules, LampColours) {
@@ -70,13 +71,13 @@ TEST_F(Dashboard, ShowsTheDrivenCarAndReportsTheShownSpeed) {
   Input::setAxis("Vertical", 1.f);
   run(3.f);
   ASSERT_GT(car->speed, 30.f);
-  EXPECT_EQ(label("KMH"), wholeNumberText(car->speed));
+  EXPECT_EQ(label("KMH"), text::fixed0(car->speed));
   EXPECT_EQ(gc->mySpeed, std::stoi(label("KMH")));
   EXPECT_EQ(label("Gear"), car->changingGear ? "N" : std::to_string(car->currentGear + 1));
 
   VehicleSettings::instance().units = SpeedUnit::MPH;
   run(kStep);
-  EXPECT_EQ(label("KMH"), wholeNumberText(car->speed * 0.62f));
+  EXPECT_EQ(label("KMH"), text::fixed0(car->speed * 0.62f));
   EXPECT_EQ(gc->mySpeed, std::stoi(label("KMH"))) << "the controller gets the unit shown";
   EXPECT_FALSE(find("Dashboard/Gauges/Recording")->activeSelf());
   EXPECT_FLOAT_EQ(find("Dashboard/Gauges/EngineGauge/Fill")->getComponent<Image>()->fillAmount(), 1.f);

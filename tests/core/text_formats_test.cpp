@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "menus/text_formats.h"
+#include "core/text_formats.h"
 
 namespace qz::text {
 namespace {
