@@ -1,14 +1,9 @@
 #include "core/QZ_SoundManager.h"
 
+#include "core/set_active.h"
 #include "platform/engine/game_object.h"
 
 namespace qz {
-
-namespace {
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-}  // namespace
 
 QZ_DESCRIBE(QZ_SoundManager) { QZ_SoundManager::describe(t); }
 

@@ -2,6 +2,7 @@
 
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine/world.h"
 
@@ -19,8 +20,8 @@ void setVolume(AudioSource* source, float volume) {
 }  // namespace
 
 void SoundSwitches::showPair(const Ref<GameObject>& shown, const Ref<GameObject>& hidden) {
-  if (shown) shown->setActive(true);
-  if (hidden) hidden->setActive(false);
+  setActive(shown, true);
+  setActive(hidden, false);
 }
 
 void SoundSwitches::playBtnSound() {

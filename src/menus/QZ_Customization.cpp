@@ -5,6 +5,7 @@
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "menus/PlayerCustomization.h"
 #include "menus/QZ_PlayerSelection.h"
 #include "platform/math/mathf.h"
@@ -59,10 +60,6 @@ void QZ_Customization::describe(TypeBuilder<QZ_Customization>& t) {
 }
 
 namespace {
-
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 
 // The car whose parts are on show; every step that needs its id is skipped without it.
 PlayerCustomization* car() { return PlayerCustomization::instance.get(); }

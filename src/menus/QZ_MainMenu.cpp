@@ -3,6 +3,7 @@
 #include "ads/AdMediation_Handler.h"
 #include "ads/TimerScriptAD.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "platform/math/mathf.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app.h"
@@ -41,9 +42,6 @@ void QZ_MainMenu::describe(TypeBuilder<QZ_MainMenu>& t) {
 }
 
 namespace {
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 AdMediation_Handler* ads() { return AdMediation_Handler::Instance.get(); }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "menus/player_selection_rules.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/math/mathf.h"
@@ -47,14 +48,6 @@ void QZ_PlayerSelection::describe(TypeBuilder<QZ_PlayerSelection>& t) {
 }
 
 namespace {
-
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-template <typename W>
-void setActive(const Ref<W>& widget, bool on) {
-  if (widget) widget->gameObject().setActive(on);
-}
 
 void setInteractable(const Ref<GameObject>& carrier, bool on) {
   if (!carrier) return;

@@ -3,6 +3,7 @@
 #include "ads/AdMediation_Handler.h"
 #include "ads/TimerScriptAD.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 
 namespace qz {
 
@@ -55,7 +56,7 @@ void videoLevel::rewardReturn() {
 void videoLevel::showUnlocked() {
   if (btn) btn->interactable = true;
   gameObject().setActive(false);
-  if (unlockobject) unlockobject->setActive(true);
+  setActive(unlockobject, true);
 }
 
 }  // namespace qz

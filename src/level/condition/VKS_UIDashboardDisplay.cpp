@@ -5,6 +5,7 @@
 #include "ads/AdMediation_Handler.h"
 #include "ads/TimerScriptAD.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "core/text_formats.h"
 #include "level/condition/carDamager.h"
 #include "level/condition/car_condition_rules.h"
@@ -61,16 +62,8 @@ void VKS_UIDashboardDisplay::describe(TypeBuilder<VKS_UIDashboardDisplay>& t) {
 
 namespace {
 
-void switchTo(const Ref<GameObject>& section, bool on) {
-  if (GameObject* o = section.get(); o && o->activeSelf() != on) o->setActive(on);
-}
-
 void tint(const Ref<Image>& lamp, Color c) {
   if (Image* i = lamp.get()) i->color = c;
-}
-
-void deactivate(const Ref<GameObject>& panel) {
-  if (GameObject* o = panel.get()) o->setActive(false);
 }
 
 }  // namespace
@@ -84,10 +77,10 @@ void VKS_UIDashboardDisplay::update() { showSections(); }
 
 void VKS_UIDashboardDisplay::showSections() {
   const bool full = displayType == DisplayType::Full;
-  switchTo(topButtons, full || displayType == DisplayType::TopButtonsOnly);
-  switchTo(controllerButtons, full);
-  switchTo(gauges, full);
-  switchTo(customizationMenu, displayType == DisplayType::Customization);
+  setActive(topButtons, full || displayType == DisplayType::TopButtonsOnly);
+  setActive(controllerButtons, full);
+  setActive(gauges, full);
+  setActive(customizationMenu, displayType == DisplayType::Customization);
 }
 
 void VKS_UIDashboardDisplay::lateUpdate() {
@@ -134,7 +127,7 @@ void VKS_UIDashboardDisplay::showFuel(Car& car) {
   const float fill = fuelGaugeFill(car.fuelTank);
   if (Image* gauge = fuelTank.get()) gauge->setFillAmount(fill);
   if (fill > 0.f || oneTime) return;
-  if (GameObject* panel = refillPenal.get()) panel->setActive(true);
+  setActive(refillPenal, true);
   oneTime1 = false;
   // The car stops where it is until it is refuelled.
   if (Rigidbody* body = car.rigid.get()) body->setIsKinematic(true);
@@ -158,7 +151,7 @@ void VKS_UIDashboardDisplay::RefillAd() {
     ads->ShowRewardedAd([self] {
       if (self) self->RefillTank();
     });
-    deactivate(refillPenal);
+    setActive(refillPenal, false);
   }
   if (auto* timer = world().findObjectOfType<TimerScriptAD>()) {
     timer->checkInterstitial();
@@ -167,13 +160,13 @@ void VKS_UIDashboardDisplay::RefillAd() {
 }
 
 void VKS_UIDashboardDisplay::ReFillCoins() {
-  deactivate(refillPenal);
+  setActive(refillPenal, false);
   RefillTank();
   afterFreeChoice();
 }
 
 void VKS_UIDashboardDisplay::RefillTank() {
-  deactivate(refillPenal);
+  setActive(refillPenal, false);
   if (Car* car = VehicleSceneManager::playerCar()) {
     car->fuelTank = kFullTank;
     freeCar(*car);
@@ -188,13 +181,13 @@ void VKS_UIDashboardDisplay::ReapaireWithad() {
     ads->ShowRewardedAd([self] {
       if (self) self->Repaireit();
     });
-    deactivate(reapireit);
+    setActive(reapireit, false);
   }
   if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithCoins() {
-  deactivate(reapireit);
+  setActive(reapireit, false);
   Repaireit();
   afterFreeChoice();
 }

@@ -1,5 +1,6 @@
 #include "level/condition/carDamager.h"
 
+#include "core/set_active.h"
 #include "level/condition/car_condition_rules.h"
 #include "level/controller/QZ_GameController.h"
 #include "platform/engine/world.h"
@@ -38,7 +39,7 @@ void carDamager::onCollisionEnter(const Collision& collision) {
   showHealth(health);
   if (health <= 0.f) {
     QZ_GameController* gc = QZ_GameController::instance.get();
-    if (gc && gc->damagePanel) gc->damagePanel->setActive(true);
+    if (gc) setActive(gc->damagePanel, true);
     // Slow the car that was hit; the first active car could be a parked one.
     Car* car = getComponent<Car>();
     if (!car) car = world().findObjectOfType<Car>();

@@ -1,6 +1,7 @@
 #include "level/condition/refilling.h"
 
 #include "ads/TimerScriptAD.h"
+#include "core/set_active.h"
 #include "platform/engine/world.h"
 
 namespace qz {
@@ -15,7 +16,7 @@ void refilling::describe(TypeBuilder<refilling>& t) {
 
 void refilling::onEnable() {
   if (Image* bar = fillBar.get()) bar->setFillAmount(0.f);
-  if (GameObject* btn = continueBtn.get()) btn->setActive(false);
+  setActive(continueBtn, false);
   oneTime = false;
   if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->panelActive = true;
 }
@@ -26,7 +27,7 @@ void refilling::update() {
   if (bar->fillAmount() < 1.f) {
     bar->setFillAmount(bar->fillAmount() + world().deltaTime() * kFillRate);
   } else {
-    if (GameObject* btn = continueBtn.get()) btn->setActive(true);
+    setActive(continueBtn, true);
     oneTime = true;
   }
 }

@@ -1,6 +1,7 @@
 #include "level/controller/OntrigerCall.h"
 
 #include "core/QZ_SaveData.h"
+#include "core/set_active.h"
 #include "level/controller/ChaseTargetFollower.h"
 #include "level/controller/QZ_GameController.h"
 #include "platform/physics/collider.h"
@@ -36,13 +37,13 @@ void OntrigerCall::start() {
 
 void OntrigerCall::onTriggerEnter(Collider& other) {
   if (!other.gameObject().compareTag("Player")) return;
-  if (particle) particle->setActive(true);
+  setActive(particle, true);
   if (CarAI* ai = _canControlNow.get()) {
     ai->setEnabled(true);
     ai->setWaypointContainer(aicar.get());
   }
-  if (Canvas) Canvas->setActive(false);
-  if (WronDirectionPanal) WronDirectionPanal->setActive(false);
+  setActive(Canvas, false);
+  setActive(WronDirectionPanal, false);
   if (auto* camera = world().findObjectOfType<ChaseCamera>()) camera->setMode(CameraMode::FIXED);
   // A helicopter that is not chasing anything keeps chasing nothing.
   if (auto* heli = dynamic_cast<ChaseTargetFollower*>(_ChaseTarget.get()); heli && heli->chaseTarget())

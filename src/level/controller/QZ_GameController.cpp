@@ -7,6 +7,7 @@
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "level/controller/DriftCoinSource.h"
 #include "level/controller/DriftScorerReceiver.h"
 #include "level/controller/level_rules.h"
@@ -70,10 +71,6 @@ void QZ_GameController::describe(TypeBuilder<QZ_GameController>& t) {
 namespace {
 
 QZ_SaveData& save() { return QZ_SaveData::Instance(); }
-
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 
 void showNumber(const Ref<Text>& label, int value) {
   if (label) label->text = std::to_string(value);

@@ -1,5 +1,6 @@
 #include "level/controller/checkPointDetector.h"
 
+#include "core/set_active.h"
 #include "platform/physics/collider.h"
 
 namespace qz {
@@ -14,8 +15,8 @@ void checkPointDetector::describe(TypeBuilder<checkPointDetector>& t) {
 
 void checkPointDetector::onTriggerEnter(Collider& other) {
   if (!other.gameObject().compareTag("Player") || IsFinal) return;
-  if (_nextObject) _nextObject->setActive(true);
-  if (thisObject) thisObject->setActive(false);
+  setActive(_nextObject, true);
+  setActive(thisObject, false);
 }
 
 }  // namespace qz

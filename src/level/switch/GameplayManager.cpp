@@ -5,6 +5,7 @@
 #include "ads/AdMediation_Handler.h"
 #include "ads/TimerScriptAD.h"
 #include "core/QZ_SaveData.h"
+#include "core/set_active.h"
 #include "level/controller/QZ_GameController.h"
 #include "level/switch/checkActive.h"
 #include "level/switch/controllerCar.h"
@@ -68,10 +69,6 @@ void GameplayManager::describe(TypeBuilder<GameplayManager>& t) {
 }
 
 namespace {
-
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
 
 // Parks a car (kinematic, engine off) while the player walks, or hands it back to them.
 void setCarDriven(GameObject& carObject, bool driven) {

@@ -1,5 +1,6 @@
 #include "level/switch/carDetector.h"
 
+#include "core/set_active.h"
 #include "level/switch/GameplayManager.h"
 #include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_camera.h"
@@ -13,12 +14,6 @@ void carDetector::describe(TypeBuilder<carDetector>& t) {
   t.field("minimap", &carDetector::minimap);
   t.field("minimapCamera", &carDetector::minimapCamera);
 }
-
-namespace {
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-}  // namespace
 
 void carDetector::onEnable() {
   Minimap* map = minimap.get();

@@ -1,5 +1,6 @@
 #include "level/switch/controllerObject.h"
 
+#include "core/set_active.h"
 #include "level/switch/GameplayManager.h"
 #include "platform/engine/world.h"
 #include "platform/services/log.h"
@@ -39,7 +40,7 @@ void controllerObject::activateController() {
     cam->setTarget(car);
     cam->gameObject().setActive(true);
   }
-  if (GameObject* shell = mainObject.get()) shell->setActive(false);
+  setActive(mainObject, false);
 }
 
 }  // namespace qz
