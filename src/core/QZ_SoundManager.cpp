@@ -47,6 +47,10 @@ void QZ_SoundManager::onButtonClickSound(const AudioClip* clip) {
   if (soundSource) soundSource->playOneShot(clip);
 }
 
+void QZ_SoundManager::playButtonClick() {
+  if (QZ_SoundManager* sm = instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+}
+
 void QZ_SoundManager::PlayAchievementSound() { onButtonClickSound(AchievementSound); }
 
 void QZ_SoundManager::playMainMenuSound() {

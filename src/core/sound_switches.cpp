@@ -25,7 +25,7 @@ void SoundSwitches::showPair(const Ref<GameObject>& shown, const Ref<GameObject>
 }
 
 void SoundSwitches::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 void SoundSwitches::checkSound() {

@@ -304,7 +304,7 @@ void QZ_Customization::backBtn() {
 }
 
 void QZ_Customization::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 // ---- labels ----

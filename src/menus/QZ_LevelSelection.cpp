@@ -242,7 +242,7 @@ void QZ_LevelSelection::hideBigBanner() {
 }
 
 void QZ_LevelSelection::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 }  // namespace qz

@@ -214,7 +214,7 @@ void QZ_PlayerSelection::cutmizationActive() {
 }
 
 void QZ_PlayerSelection::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 void QZ_PlayerSelection::markPurchased(PlayerAttributes& p) {
