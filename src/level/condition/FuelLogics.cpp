@@ -1,6 +1,7 @@
 #include "level/condition/FuelLogics.h"
 
 #include "core/QZ_SoundManager.h"
+#include "level/condition/car_condition_rules.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -22,7 +23,7 @@ void FuelLogics::onTriggerEnter(Collider& other) {
   // A car touches with several colliders in one step; only the first may take the can.
   if (!gameObject().activeInHierarchy() || other.tag() != "Player") return;
   if (Car* car = VehicleSceneManager::playerCar()) {
-    if (car->fuelTank <= kTopUpLimit) car->fuelTank += kFuelAdded;
+    car->fuelTank = fuelAfterPickup(car->fuelTank);
     car->startEngine();
     if (Rigidbody* body = car->rigid.get()) body->setIsKinematic(false);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // A fuel can in the world: it spins in place, and the player driving through it tops up the
-// tank, restarts and frees the car, then comes back 15 seconds of game time later.
+// tank (fuelAfterPickup), restarts and frees the car, then comes back 15 seconds of game time
+// later.
 #include "platform/engine/component.h"
 #include "platform/reflect/reflect.h"
 
@@ -10,8 +11,6 @@ class FuelLogics : public Component {
  public:
   float speed = 0.5f;  // turns speed × 180 degrees per second
 
-  static constexpr float kFuelAdded = 40.f;
-  static constexpr float kTopUpLimit = 100.f;  // a tank above this gets nothing
   static constexpr float kRespawnDelay = 15.f;
 
   void update() override;

@@ -4,7 +4,7 @@
 
 namespace qz {
 
-float fuelAfterPickup(float fuel) { return fuel <= kFullTank ? fuel + 40.f : fuel; }
+float fuelAfterPickup(float fuel) { return fuel <= kFullTank ? fuel + kFuelPerPickup : fuel; }
 float fuelAfterMissionStart(float fuel) { return fuel < 50.f ? fuel + 20.f : fuel; }
 float fuelAfterMissionEnd(float fuel) { return fuel < 50.f ? fuel + 10.f : fuel; }
 

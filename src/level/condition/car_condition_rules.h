@@ -28,7 +28,8 @@ inline float healthAfterHits(float hits) { return 1.f - hits * kHealthPerHit; }
 // ---- fuel ----
 inline constexpr float kFullTank = 100.f;
 inline constexpr float kLowFuelWarning = 10.f;
-// A pickup adds 40 to a tank of 100 or less; the tank may pass 100.
+inline constexpr float kFuelPerPickup = 40.f;
+// A pickup adds kFuelPerPickup to a tank that is not above full; the tank may pass full.
 float fuelAfterPickup(float fuel);
 // Accepting a phone mission gives 20 below 50; completing one gives 10 below 50.
 float fuelAfterMissionStart(float fuel);
