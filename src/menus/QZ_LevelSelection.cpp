@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
@@ -209,11 +209,7 @@ void QZ_LevelSelection::OnNextButtonClick() { loadThroughFakeLoading(Scenes::QZ_
 void QZ_LevelSelection::BackBtn() { loadThroughFakeLoading(PreviousScene); }
 
 void QZ_LevelSelection::watchVideoMode() {
-  if (!AdMediation_Handler::Instance) return;
-  Ref<QZ_LevelSelection> self(this);
-  AdMediation_Handler::Instance->ShowRewardedAd([self] {
-    if (self) self->unlockMode();
-  });
+  showRewardedAdFor(*this, &QZ_LevelSelection::unlockMode);
 }
 
 void QZ_LevelSelection::unlockMode() {
@@ -227,8 +223,7 @@ void QZ_LevelSelection::unlockMode(int modeNumber) {
 }
 
 void QZ_LevelSelection::showad() {
-  if (AdMediation_Handler::Instance) AdMediation_Handler::Instance->ShowInterstitial();
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showInterstitialAndCheckTimer(world());
 }
 
 void QZ_LevelSelection::showInt() { showad(); }

@@ -1,7 +1,7 @@
 #include "menus/QZ_MainMenu.h"
 
 #include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/pref_keys.h"
 #include "core/set_active.h"
 #include "platform/math/mathf.h"
@@ -179,8 +179,7 @@ void QZ_MainMenu::Exit() {
 }
 
 void QZ_MainMenu::showIner() {
-  if (ads()) ads()->ShowInterstitial();
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showInterstitialAndCheckTimer(world());
 }
 
 void QZ_MainMenu::rateUs() { Browser::openUrl(storeUrl); }

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
@@ -226,13 +225,8 @@ void QZ_PlayerSelection::markPurchased(PlayerAttributes& p) {
 
 // The interstitial check runs with or without the ad service.
 void QZ_PlayerSelection::showRewardedVideo() {
-  if (AdMediation_Handler::Instance) {
-    Ref<QZ_PlayerSelection> self(this);
-    AdMediation_Handler::Instance->ShowRewardedAd([self] {
-      if (self) self->buyWithWatchVideo();
-    });
-  }
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showRewardedAdFor(*this, &QZ_PlayerSelection::buyWithWatchVideo);
+  checkSceneInterstitial(world());
 }
 
 }  // namespace qz

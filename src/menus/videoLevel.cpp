@@ -1,7 +1,6 @@
 #include "menus/videoLevel.h"
 
-#include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/pref_keys.h"
 #include "core/set_active.h"
 
@@ -39,13 +38,8 @@ void videoLevel::onDisable() {
 }
 
 void videoLevel::watchVideo() {
-  if (AdMediation_Handler::Instance) {
-    Ref<videoLevel> self(this);
-    AdMediation_Handler::Instance->ShowRewardedAd([self] {
-      if (self) self->rewardReturn();
-    });
-  }
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showRewardedAdFor(*this, &videoLevel::rewardReturn);
+  checkSceneInterstitial(world());
 }
 
 void videoLevel::rewardReturn() {

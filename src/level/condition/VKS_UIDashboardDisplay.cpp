@@ -4,6 +4,7 @@
 
 #include "ads/AdMediation_Handler.h"
 #include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/pref_keys.h"
 #include "core/set_active.h"
 #include "core/text_formats.h"
@@ -146,17 +147,8 @@ void VKS_UIDashboardDisplay::showIndicators() {
 // ---------------------------------------------------------------- refill and repair
 
 void VKS_UIDashboardDisplay::RefillAd() {
-  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) {
-    Ref<VKS_UIDashboardDisplay> self = this;
-    ads->ShowRewardedAd([self] {
-      if (self) self->RefillTank();
-    });
-    setActive(refillPenal, false);
-  }
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) {
-    timer->checkInterstitial();
-    timer->panelActive = false;
-  }
+  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::RefillTank)) setActive(refillPenal, false);
+  if (TimerScriptAD* timer = checkSceneInterstitial(world())) timer->panelActive = false;
 }
 
 void VKS_UIDashboardDisplay::ReFillCoins() {
@@ -176,14 +168,8 @@ void VKS_UIDashboardDisplay::RefillTank() {
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithad() {
-  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) {
-    Ref<VKS_UIDashboardDisplay> self = this;
-    ads->ShowRewardedAd([self] {
-      if (self) self->Repaireit();
-    });
-    setActive(reapireit, false);
-  }
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::Repaireit)) setActive(reapireit, false);
+  checkSceneInterstitial(world());
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithCoins() {
@@ -212,12 +198,9 @@ void VKS_UIDashboardDisplay::SetDisplayType(int _displayType) {
 
 // The free way out of a panel costs nothing but pays for itself with an interstitial.
 void VKS_UIDashboardDisplay::afterFreeChoice() {
-  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) ads->ShowInterstitial();
+  TimerScriptAD* timer = showInterstitialAndCheckTimer(World::get());
   writePref(keys::loadInterstitialAD, 5);
-  if (auto* timer = World::get().findObjectOfType<TimerScriptAD>()) {
-    timer->checkInterstitial();
-    timer->panelActive = false;
-  }
+  if (timer) timer->panelActive = false;
 }
 
 // ---------------------------------------------------------------- phone missions

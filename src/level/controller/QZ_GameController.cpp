@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
@@ -287,13 +287,8 @@ Routine QZ_GameController::completionRoutine() {
 }
 
 void QZ_GameController::doubleRewardBtn() {
-  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) {
-    Ref<QZ_GameController> self(this);
-    ads->ShowRewardedAd([self] {
-      if (self) self->doubleTheReward();
-    });
-  }
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showRewardedAdFor(*this, &QZ_GameController::doubleTheReward);
+  checkSceneInterstitial(world());
 }
 
 void QZ_GameController::doubleTheReward() {
@@ -345,9 +340,8 @@ void QZ_GameController::leaveThroughFakeLoading(std::string_view target) {
 }
 
 void QZ_GameController::showInterstitial() {
-  if (AdMediation_Handler::Instance) AdMediation_Handler::Instance->ShowInterstitial();
+  showInterstitialAndCheckTimer(world());
   writePref(keys::loadInterstitialAD, keys::kAdOwed);
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
 }
 
 void QZ_GameController::sendLevelEvent(std::string_view head, std::string_view tail) const {

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
 #include "core/set_active.h"
 #include "level/controller/QZ_GameController.h"
@@ -84,11 +83,6 @@ void setAbandoned(GameObject& carObject, bool abandoned) {
     check->countStart = abandoned;
     check->count = 30.f;
   }
-}
-
-void interstitialAndTimerCheck() {
-  if (AdMediation_Handler::Instance) AdMediation_Handler::Instance->ShowInterstitial();
-  if (TimerScriptAD* timer = findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
 }
 
 }  // namespace
@@ -184,7 +178,7 @@ void GameplayManager::characterControllerDeactivated() {
       }
     }
   }
-  interstitialAndTimerCheck();
+  showInterstitialAndCheckTimer(world());
   setActive(dogController, false);
   analytics().logEvent("CharacterController_Deactivate");
 }
@@ -206,7 +200,7 @@ void GameplayManager::controllerCarAgainActivated() {
   setCarDriven(*car, true);
   setAbandoned(*car, false);
   if (VehicleSceneManager* cars = VehicleSceneManager::instance(); cars && driven) cars->setActivePlayerVehicle(driven);
-  interstitialAndTimerCheck();
+  showInterstitialAndCheckTimer(world());
   setActive(dogController, false);
   analytics().logEvent("CarController_Activated");
 }
@@ -258,12 +252,7 @@ void GameplayManager::activeNos() {
     }
     return;
   }
-  if (car->NoS >= 100.f && AdMediation_Handler::Instance) {
-    const Ref<GameplayManager> self(this);
-    AdMediation_Handler::Instance->ShowRewardedAd([self] {
-      if (GameplayManager* gm = self.get()) gm->ShowAd();
-    });
-  }
+  if (car->NoS >= 100.f) showRewardedAdFor(*this, &GameplayManager::ShowAd);
 }
 
 void GameplayManager::ShowAd() {
