@@ -8,7 +8,6 @@
 #include "core/set_active.h"
 #include "menus/PlayerCustomization.h"
 #include "menus/QZ_PlayerSelection.h"
-#include "platform/math/mathf.h"
 #include "platform/services/log.h"
 #include "platform/ui/text.h"
 
@@ -299,13 +298,8 @@ void QZ_Customization::onStart() {
 }
 
 void QZ_Customization::updateCameraPosition(GameObject* position) {
-  const QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get();
-  if (!position || !s || !s->mainCamera) return;
-  const float step = Mathf::clamp01(0.5f * Time::timeScale());
-  Transform& cam = s->mainCamera->transform();
-  const Transform& pose = position->transform();
-  cam.setPosition(Vector3::lerp(cam.position(), pose.position(), step));
-  cam.setRotation(Quaternion::lerp(cam.rotation(), pose.rotation(), step));
+  QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get();
+  if (position && s) s->moveCameraToward(position->transform());
 }
 
 }  // namespace qz

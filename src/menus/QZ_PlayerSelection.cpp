@@ -83,13 +83,15 @@ void QZ_PlayerSelection::update() {
     easeBar(Selection_UI.Handling_Bar, p->Health, step);
     easeBar(Selection_UI.Acceleration_Bar, p->Acceleration, step);
   }
-  if (defaultPosition && mainCamera && cameraDefaultPosition) {
-    const float step = Mathf::clamp01(0.5f * Time::timeScale());
-    Transform& cam = mainCamera->transform();
-    const Transform& home = cameraDefaultPosition->transform();
-    cam.setPosition(Vector3::lerp(cam.position(), home.position(), step));
-    cam.setRotation(Quaternion::lerp(cam.rotation(), home.rotation(), step));
-  }
+  if (defaultPosition && cameraDefaultPosition) moveCameraToward(cameraDefaultPosition->transform());
+}
+
+void QZ_PlayerSelection::moveCameraToward(const Transform& pose) {
+  if (!mainCamera) return;
+  const float step = Mathf::clamp01(0.5f * Time::timeScale());
+  Transform& cam = mainCamera->transform();
+  cam.setPosition(Vector3::lerp(cam.position(), pose.position(), step));
+  cam.setRotation(Quaternion::lerp(cam.rotation(), pose.rotation(), step));
 }
 
 void QZ_PlayerSelection::onDestroy() {
