@@ -15,12 +15,22 @@ endfunction()
 
 # A do-nothing program made of every object file of `lib` and of nothing but what `lib` links.
 # A call into a library that `lib` does not depend on is left undefined and fails this link,
-# which is part of every build.
+# which is part of every build. The libraries below are linked plainly here (only the objects
+# `lib` needs): their own checks cover the rest of them.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/link_check/main.cpp CONTENT "int main() { return 0; }\n")
 function(qz_link_check lib)
-  add_executable(${lib}_link_check ${CMAKE_BINARY_DIR}/link_check/main.cpp)
-  qz_link_whole(${lib}_link_check PRIVATE ${lib})
-  set_target_properties(${lib}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
+  set(check ${lib}_link_check)
+  add_executable(${check} ${CMAKE_BINARY_DIR}/link_check/main.cpp)
+  qz_link_whole(${check} PRIVATE ${lib})
+  get_property(archives GLOBAL PROPERTY QZ_ARCHIVES)
+  foreach(below ${archives})
+    if(NOT below STREQUAL lib)
+      set_property(TARGET ${check} PROPERTY LINK_LIBRARY_OVERRIDE_${below} DEFAULT)
+    endif()
+  endforeach()
+  set_target_properties(${check} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
+  # Only the link matters: no debug information to write.
+  target_link_options(${check} PRIVATE -Wl,--strip-all)
 endfunction()
 
 # qz_folder_library(NAME FOLDER [BELOW lib] [EXCLUDE regex]): the library of src/FOLDER, every
@@ -41,6 +51,7 @@ function(qz_folder_library name folder)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  set_property(GLOBAL APPEND PROPERTY QZ_ARCHIVES ${name})
   target_compile_options(${name} PRIVATE ${QZ_WARNINGS})
   if(arg_BELOW)
     qz_link_whole(${name} PUBLIC ${arg_BELOW})
