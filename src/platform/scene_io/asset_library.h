@@ -160,8 +160,14 @@ void installSceneIo(World& world, AssetLibrary& assets);
 GameObject* copyObjectTree(World& world, const GameObject& original, Scene& scene, Transform* parent,
                            AssetSource* assets);
 
+struct DumpOptions {
+  // Also each object's tag, layer and local transform, and every field of every component in
+  // scene-file form (references as paths), one line each: enough to compare two loads of a scene.
+  bool fields = false;
+};
+
 // Every object of every loaded scene (persistent scene last, marked), one line each, indented by
 // depth: path, active flags (self / hierarchy), then its components with their enabled flags.
-std::string dumpScene(const World& world);
+std::string dumpScene(const World& world, const DumpOptions& options = {});
 
 }  // namespace qz
