@@ -15,7 +15,8 @@
 // or a template instance:
 //   {"template": "NAME", "name"?, "tag"?, "layer"?, "active"?, "position"?, "rotation"?, "scale"?,
 //    "overrides"?: {"Child/Path": {"TypeName": {"field": value, "enabled"?: false},
-//                                  "active"?, "tag"?, "layer"?, "position"?, "rotation"?, "scale"?}},
+//                                  "active"?, "tag"?, "layer"?, "position"?, "rotation"?, "scale"?,
+//                                  "components"?: [...added], "children"?: [...added]}},
 //    "components"?: [...added to its root], "children"?: [...added under its root],
 //    "PARAMETER"?: value (sets every target of the template's parameter; an override wins)}
 // ("" or "." in overrides is the instance's root). Field value forms: platform/reflect/field_codec.h.

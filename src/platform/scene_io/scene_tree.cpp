@@ -137,6 +137,9 @@ constexpr std::string_view kObjectKeys[] = {"name", "tag", "layer", "active", "p
 constexpr std::string_view kInstanceKeys[] = {"template", "name",     "tag",      "layer",      "active", "position",
                                               "rotation", "scale",    "overrides", "components", "children"};
 constexpr std::string_view kPropertyKeys[] = {"tag", "layer", "active", "position", "rotation", "scale"};
+// What an override may give an object besides component fields: its properties, and additions.
+constexpr std::string_view kOverrideKeys[] = {"tag",      "layer", "active",     "position",
+                                              "rotation", "scale", "components", "children"};
 
 template <size_t N>
 bool among(const std::string_view (&list)[N], std::string_view key) {
@@ -497,11 +500,11 @@ class Loader {
     if (!readProperties(at, ov, file)) return false;
     for (auto it = ov.begin(); it != ov.end(); ++it) {
       const std::string& key = it.key();
-      if (among(kPropertyKeys, key)) continue;
+      if (among(kOverrideKeys, key)) continue;
       const TypeInfo* type = TypeRegistry::instance().find(key);
       if (!type)
         return failed(file, t_.pathOf(at), label + "." + key,
-                      "unknown component type (or property: " + listOf(kPropertyKeys) + ")");
+                      "unknown component type (or key: " + listOf(kOverrideKeys) + ")");
       ComponentSpec* spec = nullptr;
       for (ComponentSpec& cs : t_.nodes[size_t(at)].components)
         if (cs.type == type) {
@@ -525,7 +528,8 @@ class Loader {
         setField(*spec, {info, &*f, scope, &file});
       }
     }
-    return true;
+    // Added after the template's own, as an instance adds to its root.
+    return addComponents(at, ov, scope, file) && addChildren(at, ov, scope, file);
   }
 
   static bool parameterNamed(const PreparedTree& source, std::string_view key) {

@@ -32,13 +32,43 @@ TEST_F(SceneIoFixture, TemplateParametersSetTheirTargetsAndOverridesWin) {
   EXPECT_EQ(get<SioProbe>("/Play/Caption")->label, "PLAY");
   EXPECT_EQ(get<SioProbe>("/Play")->label, "top");
   EXPECT_EQ(get<SioProbe>("/Play")->count, 7);
-  EXPECT_EQ(get<SioProbe>("/Play/Caption")->count, 9);  // the override, not the parameter
+  EXPECT_EQ(get<SioProbe>("/Play/Caption")->count, 9);              // the override, not the parameter
   EXPECT_EQ(get<SioProbe>("/Play")->other.get(), find("/Marker"));  // a path of the scene that wrote it
   EXPECT_EQ(get<SioProbe>("/Plain/Caption")->label, "caption");
   EXPECT_EQ(get<SioProbe>("/Plain")->count, 1);
   EXPECT_EQ(get<SioProbe>("/TagPair/Left/Caption")->label, "L");
   EXPECT_EQ(get<SioProbe>("/TagPair/Right/Caption")->count, 2);
   EXPECT_EQ(get<SioProbe>("/TagPair/Right/Caption")->label, "caption");
+}
+
+TEST_F(SceneIoFixture, OverridesAddComponentsAndChildrenBelowAnyObjectOfAnInstance) {
+  // A template made of another one, grown below its top object.
+  write("templates/SioCarPlus.json", R"({"template": "SioCar", "name": "CarPlus",
+    "overrides": {"Body/Wheel": {"children": [{"name": "Hub", "components": [{"type": "SioProbe", "other": ".."}]}]}}})");
+  scene("Garage", R"([
+    {"name": "Marker"},
+    {"template": "SioCar", "name": "Player",
+     "overrides": {"Body": {"components": [{"type": "SioProbe", "label": "added", "other": "/Marker"}],
+                            "children": [{"name": "Seat"}]},
+                   "Body/Wheel": {"SioTarget": {"hits": 3}}}},
+    {"template": "SioCarPlus"}
+  ])");
+  start();
+  ASSERT_TRUE(world_->loadSceneNow("Garage"));
+
+  GameObject* body = find("/Player/Body");
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->components().size(), 2u);  // the template's SioTarget, then the added probe
+  EXPECT_NE(body->getComponent<SioTarget>(), nullptr);
+  EXPECT_EQ(get<SioProbe>("/Player/Body")->label, "added");
+  EXPECT_EQ(get<SioProbe>("/Player/Body")->other.get(), find("/Marker"));
+  const auto& children = body->transform().children();
+  ASSERT_EQ(children.size(), 2u);  // the template's Wheel first
+  EXPECT_EQ(children[0]->gameObject().name(), "Wheel");
+  EXPECT_EQ(children[1]->gameObject().name(), "Seat");
+  EXPECT_EQ(get<SioTarget>("/Player/Body/Wheel")->hits, 3);
+  EXPECT_EQ(get<SioProbe>("/CarPlus/Body/Wheel/Hub")->other.get(), find("/CarPlus/Body/Wheel"));
+  EXPECT_EQ(get<SioProbe>("/CarPlus")->other.get(), find("/CarPlus/Body/Wheel"));
 }
 
 TEST_F(SceneIoFixture, TemplateParameterRefusalsGiveOneMessageEach) {
@@ -54,8 +84,8 @@ TEST_F(SceneIoFixture, TemplateParameterRefusalsGiveOneMessageEach) {
        "or parameter of template 'Tag' (count, hits, label, target)"},
       {"wrong value", nullptr, R"({"template": "Tag", "name": "B", "hits": "many"})",
        "scenes/Bad.json: /B/Caption: SioTarget.hits", "expected an integer"},
-      {"dangling value", nullptr, R"({"template": "Tag", "target": "/Nowhere"})", "scenes/Bad.json: /Tag: SioProbe.other",
-       "dangling reference"},
+      {"dangling value", nullptr, R"({"template": "Tag", "target": "/Nowhere"})",
+       "scenes/Bad.json: /Tag: SioProbe.other", "dangling reference"},
       {"no such child", R"({"label": "Title:SioProbe.label"})", R"({"template": "Tag"})",
        "templates/Tag.json: /Tag: parameters.label", "no object 'Title' under /Tag"},
       {"no such component", R"({"label": "Caption:SioLevel.label"})", R"({"template": "Tag"})",
@@ -68,8 +98,8 @@ TEST_F(SceneIoFixture, TemplateParameterRefusalsGiveOneMessageEach) {
        "at least one target"},
       {"named like a key", R"({"name": ".:SioProbe.label"})", R"({"template": "Tag"})",
        "templates/Tag.json: /Tag: parameters.name", "cannot be named like a key of an instance"},
-      {"only templates declare them", nullptr, R"({"name": "Root", "parameters": {}})", "scenes/Bad.json: /Root: parameters",
-       "unknown key of an object"},
+      {"only templates declare them", nullptr, R"({"name": "Root", "parameters": {}})",
+       "scenes/Bad.json: /Root: parameters", "unknown key of an object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
