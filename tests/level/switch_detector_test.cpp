@@ -13,9 +13,12 @@ namespace {
 
 class SwitchDetector : public SwitchFixture {
  protected:
+  // On foot, with the character's own detector; no car known yet.
   void SetUp() override {
     SwitchFixture::SetUp();
-    detector = world.createObject("CarDetector")->addComponent<carDetector>();
+    gm->characterControllerActivated();
+    detector = component<carDetector>("/Walker/Walker/CarDetector");
+    ASSERT_NE(detector, nullptr);
     gm->activatedCar.reset();
   }
   Collider& colliderTagged(const std::string& tag) {

@@ -66,7 +66,7 @@ TEST_F(LevelSelectModesTest, PlayModeTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modeID);
-    resetScreen();
+    reset();
     if (c.unlock3) writePref(keys::UnlockMode3, *c.unlock3);
     if (c.unlock4) writePref(keys::UnlockMode4, *c.unlock4);
     enterDefault();

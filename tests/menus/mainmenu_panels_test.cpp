@@ -35,10 +35,6 @@ class MainMenuTest : public MenusFixture {
     world.endBuild();
     adCalls.clear();
   }
-  void TearDown() override {
-    QZ_MainMenu::runsOnAndroid = nullptr;
-    MenusFixture::TearDown();
-  }
   // The bare world has no services system, so input is sampled here.
   void frame() {
     Input::beginFrame();

@@ -12,9 +12,9 @@ class PlayerSelectPurchase : public PlayerSelectionFixture {
   void SetUp() override {
     PlayerSelectionFixture::SetUp();
     build({{.playerID = 0},
-           {.playerID = 7, .locked = true, .coins = true, .price = 1500},
-           {.playerID = 8, .locked = true, .gems = true, .price = 40},
-           {.playerID = 9, .locked = true, .video = true}});
+           {.playerID = 7, .Locked = true, .UnlockThroughCoins = true, .CoinsPrice = 1500},
+           {.playerID = 8, .Locked = true, .UnlockThroughGems = true, .CoinsPrice = 40},
+           {.playerID = 9, .Locked = true, .UnlockThroughWatchVideo = true}});
     world.frame(1.f / 60);
   }
 };

@@ -11,9 +11,9 @@ TEST_F(SceneIoFixture, DumpListsEveryObjectWithFlagsIndentedByDepth) {
     {"name": "Keeper"}
   ])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Dump"));
-  world_->dontDestroyOnLoad(find("/Keeper"));
-  EXPECT_EQ(dumpScene(*world_),
+  ASSERT_TRUE(world.loadSceneNow("Dump"));
+  world.dontDestroyOnLoad(find("/Keeper"));
+  EXPECT_EQ(dumpScene(world),
             "scene \"Dump\"\n"
             "  /Canvas self=on hierarchy=on\n"
             "    - SioProbe enabled=on\n"
