@@ -58,10 +58,11 @@ class CoreFixture : public TestWorld {
     world.sceneLoaded.subscribe([this](Scene& s) { loaded.push_back(s.name()); });
   }
 
-  // Back to a fresh install with no objects, for tables of cases.
+  // Back to a fresh install with no objects and every process-wide service reset (clips made
+  // before are forgotten), for tables of cases.
   void reset() {
     world.destroyAllObjects();
-    ProcessGuard::resetAll(ProcessGuard::LogOutput::Muted);
+    ProcessGuard::resetAll();
     prefs.deleteAll();
     Prefs::use(&prefs);
     adCalls.clear();

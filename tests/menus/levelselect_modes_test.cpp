@@ -42,7 +42,6 @@ TEST_F(LevelSelectModesTest, StartShowsTheModePanelAndTheMediumBanner) {
     EXPECT_EQ(analyticsRecorder().count("modeSelection_Screen_Open"), 1);
     EXPECT_EQ(QZ_LevelSelection::instance.get(), sel);
   }
-  AudioMixer::setPaused(false);
 }
 
 TEST_F(LevelSelectModesTest, PlayModeTable) {

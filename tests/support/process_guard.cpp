@@ -70,16 +70,19 @@ void resetGame() {
 
 }  // namespace
 
-ProcessGuard::ProcessGuard(LogOutput output) { resetAll(output); }
+ProcessGuard::ProcessGuard() { resetAll(); }
 
-ProcessGuard::~ProcessGuard() { resetAll(LogOutput::Printed); }
+ProcessGuard::~ProcessGuard() {
+  resetAll();
+  Log::setMuted(false);
+}
 
 DateTime ProcessGuard::startTime() { return DateTime::fromUtc(2030, 6, 15, 12); }
 
-void ProcessGuard::resetAll(LogOutput output) {
+void ProcessGuard::resetAll() {
   resetPlatform();
   resetGame();
-  Log::setMuted(output == LogOutput::Muted);
+  Log::setMuted(true);
 }
 
 }  // namespace qz::test

@@ -1,7 +1,7 @@
 #pragma once
 // Every process-wide service back to how a freshly started test process has it, once when the
 // guard is made and again when it goes, so no test sees what an earlier one left behind: the log
-// (muted unless asked otherwise), input, the audio listener, mixer and clips, the analytics and
+// (muted), input, the audio listener, mixer and clips, the analytics and
 // attribution recorders, the simulated ad network, the clock, the random seed, the quality,
 // drawing and vehicle settings, the screen and the overlay, the fallback preference store, the
 // browser (recording, never the system one), the quit request, HTTP, and the game's own statics
@@ -14,10 +14,8 @@ namespace qz::test {
 
 class ProcessGuard {
  public:
-  enum class LogOutput { Muted, Printed };
-
-  explicit ProcessGuard(LogOutput output = LogOutput::Muted);
-  ~ProcessGuard();
+  ProcessGuard();
+  ~ProcessGuard();  // leaves the log printing again, as for code outside any test
   ProcessGuard(const ProcessGuard&) = delete;
   ProcessGuard& operator=(const ProcessGuard&) = delete;
 
@@ -25,8 +23,8 @@ class ProcessGuard {
   // on the date or crosses midnight by chance.
   static DateTime startTime();
 
-  // What the guard does at both ends; the log is left as `output` says.
-  static void resetAll(LogOutput output);
+  // What the guard does at both ends, the log left muted (tests read it through LogCapture).
+  static void resetAll();
 };
 
 }  // namespace qz::test

@@ -10,7 +10,7 @@
 namespace qz::test {
 
 TestWorld::TestWorld(TestWorldOptions options)
-    : guard(options.log), options_(options), world(options.world) {
+    : options_(options), world(options.world) {
   Prefs::use(&prefs);
   if (options_.physics) physics_ = &addSystem<PhysicsWorld>();
 }

@@ -32,7 +32,6 @@ struct TestWorldOptions {
   float step = 0.02f;     // seconds of one frame of frames(), run() and runUntil()
   bool physics = false;   // the real 3D physics as a system of the world
   bool pumpAds = false;   // the simulated ad network delivers before each frame
-  ProcessGuard::LogOutput log = ProcessGuard::LogOutput::Muted;
 };
 
 class TestWorld : public ::testing::Test {
