@@ -12,6 +12,7 @@
 //    dashboard shows against the gear engaged through a full acceleration; a car driven off the
 //    map's edge; the camera while the car reverses into a building.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -204,7 +205,7 @@ float measureSteeredThrottle(int driver, float steer) {
 // the outer edges, an arc of 24 m past the inner corner) by pressing one steering key or
 // neither, and holds 50 km/h by pressing the accelerator below it and letting go above it.
 struct CornerPath {
-  static constexpr float kX = 1000.f, kR = 24.f, kLine = 3.f;
+  static constexpr float kX = 1000.f, kR = 22.f, kLine = 3.f;
   Vector3 centre() const { return {kX - kLine + kR, 0.f, kLine - kR}; }
   // The nearest point of the line ahead of `p`, `ahead` metres further along it.
   Vector3 lookAhead(const Vector3& p, float ahead) const {
@@ -237,10 +238,11 @@ void measureCorner(int driver, CarFigures& f) {
   float t = 0.f, started = -1.f;
   f.cornerMinSpeed = 1e9f;
   Vector3 last = car->rigid->velocity();
+  std::array<float, 15> recent{};
   for (int i = 0; i < int(40.f / kFrame); ++i) {
     const Vector3 p = car->transform().position();
     // Keys: one steering key or neither, the accelerator on or off.
-    const Vector3 aim = path.lookAhead(p, std::max(6.f, car->speed / 3.6f * 0.9f));
+    const Vector3 aim = path.lookAhead(p, std::max(6.f, car->speed / 3.6f * 0.7f));
     const Vector3 toAim = Quaternion::inverse(car->transform().rotation()) * (aim - p);
     const float bearing = std::atan2(toAim.x, toAim.z) * Mathf::Rad2Deg;
     const float key = bearing > 2.f ? 1.f : bearing < -2.f ? -1.f : 0.f;
@@ -258,8 +260,12 @@ void measureCorner(int driver, CarFigures& f) {
       const Vector3 flatA{a.x, 0.f, a.z};
       const Vector3 flatV{v.x, 0.f, v.z};
       if (flatV.sqrMagnitude() > 1.f) {
+        // The lateral acceleration held for a quarter of a second, not one frame's jolt.
         const Vector3 dir = flatV.normalized();
-        f.cornerMaxG = std::max(f.cornerMaxG, (flatA - dir * Vector3::dot(flatA, dir)).magnitude() / kG);
+        recent[size_t(i) % recent.size()] = (flatA - dir * Vector3::dot(flatA, dir)).magnitude() / kG;
+        float mean = 0.f;
+        for (float r : recent) mean += r;
+        f.cornerMaxG = std::max(f.cornerMaxG, mean / float(recent.size()));
       }
       for (const CarWheel& w : car->wheels) {
         WheelHit hit;
@@ -541,13 +547,14 @@ int main() {
     float worst = 0.f;
     char cell[4][32];
     for (int k = 0; k < 4; ++k) {
-      worst = std::max(worst, std::fabs(c.at[k].width / c.at[0].width - 1.f));
+      worst = std::max({worst, std::fabs(c.at[k].width / c.at[0].width - 1.f),
+                        std::fabs(c.at[k].height / c.at[0].height - 1.f)});
       std::snprintf(cell[k], sizeof cell[k], "%5.0f x %4.0f", c.at[k].width, c.at[k].height);
     }
     std::printf("%-6d %16s %16s %16s %16s %12.0f %9.0f%%\n", d, cell[0], cell[1], cell[2], cell[3], c.speedAt[3],
                 worst * 100.f);
   }
-  std::printf("(spread: the largest change of the width from its size at rest; camera distance %.1f, %.1f, %.1f, "
+  std::printf("(spread: the largest change of the width or height from the size at rest; camera distance %.1f, %.1f, %.1f, "
               "%.1f m)\n",
               cams[0].distance[0], cams[0].distance[1], cams[0].distance[2], cams[0].distance[3]);
   openWorldReport();
