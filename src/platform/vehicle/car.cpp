@@ -762,6 +762,7 @@ void Car::restoreState(const State& s) {
   parkingBrake = s.parkingBrake;
   changingGear = false;
   shiftTimer_ = 0.f;
+  sinceShift_ = 1e3f;
   releaseWheels();
   refreshSpeed();
 }
