@@ -1,7 +1,7 @@
 // Registers the game's scenario commands with the engine layer (component types register
 // themselves when their files are linked).
 #include "core/core_scenario_commands.h"
-#include "level/level_scenario_commands.h"
+#include "level/controller/level_scenario_commands.h"
 
 namespace qz {
 

@@ -1,6 +1,7 @@
 #include "core/LoadScene.h"
 
 #include "core/scene_flow.h"
+#include "core/set_active.h"
 #include "platform/math/mathf.h"
 #include "platform/services/log.h"
 
@@ -30,8 +31,8 @@ Routine LoadScene::loadInBackground() {
     const float p = asyncLoad->progress();
     if (loadingslider) loadingslider->setFillAmount(Mathf::clamp01(p / kHeldProgress));
     if (p >= kHeldProgress) {
-      if (Loadingtext) Loadingtext->setActive(false);
-      if (ContinueButton) ContinueButton->setActive(true);
+      setActive(Loadingtext, false);
+      setActive(ContinueButton, true);
     }
     co_await NextFrame{};
   }

@@ -1,14 +1,9 @@
 #include "core/QZ_SoundManager.h"
 
+#include "core/set_active.h"
 #include "platform/engine/game_object.h"
 
 namespace qz {
-
-namespace {
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-}  // namespace
 
 QZ_DESCRIBE(QZ_SoundManager) { QZ_SoundManager::describe(t); }
 
@@ -50,6 +45,10 @@ void QZ_SoundManager::onDestroy() {
 
 void QZ_SoundManager::onButtonClickSound(const AudioClip* clip) {
   if (soundSource) soundSource->playOneShot(clip);
+}
+
+void QZ_SoundManager::playButtonClick() {
+  if (QZ_SoundManager* sm = instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
 }
 
 void QZ_SoundManager::PlayAchievementSound() { onButtonClickSound(AchievementSound); }

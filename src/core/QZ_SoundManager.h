@@ -28,6 +28,8 @@ class QZ_SoundManager : public Component {
   void onDestroy() override;
 
   void onButtonClickSound(const AudioClip* clip);
+  // The main button click on the sound manager, when there is one.
+  static void playButtonClick();
   void PlayAchievementSound();
   void playMainMenuSound();
   void playGamePlaySound();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/pref_keys.h"
 #include "core/scene_flow.h"
 #include "platform/services/log.h"
@@ -46,7 +46,7 @@ void fakeLoading::offBB() {
     writePref(keys::AdMore, keys::kAdPaid);
   }
   if (AdMediation_Handler::Instance) AdMediation_Handler::Instance->hidingMRECBanner();
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  checkSceneInterstitial(world());
 }
 
 void fakeLoading::loadTarget() {

@@ -2,6 +2,7 @@
 
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine/world.h"
 
@@ -19,12 +20,12 @@ void setVolume(AudioSource* source, float volume) {
 }  // namespace
 
 void SoundSwitches::showPair(const Ref<GameObject>& shown, const Ref<GameObject>& hidden) {
-  if (shown) shown->setActive(true);
-  if (hidden) hidden->setActive(false);
+  setActive(shown, true);
+  setActive(hidden, false);
 }
 
 void SoundSwitches::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 void SoundSwitches::checkSound() {

@@ -4,6 +4,7 @@
 // change raises OnOptionsChanged for whatever applies them.
 #include <functional>
 
+#include "core/options_changed.h"
 #include "platform/engine/event.h"
 #include "platform/engine/world.h"
 #include "platform/reflect/reflect.h"
@@ -46,7 +47,7 @@ class OptionsManager : public Component {
 
  private:
   static inline Ref<OptionsManager> _instance;
-  static inline Event<> OnOptionsChanged;
+  static inline Event<>& OnOptionsChanged = optionsChanged;
 
   static void raiseChanged();
   // A toggle that was on is only switched off; true when the handler should go on.

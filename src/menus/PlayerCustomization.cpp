@@ -1,6 +1,7 @@
 #include "menus/PlayerCustomization.h"
 
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -31,7 +32,7 @@ namespace {
 
 void hideAll(const std::vector<Ref<GameObject>>& models) {
   for (const Ref<GameObject>& m : models)
-    if (m) m->setActive(false);
+    setActive(m, false);
 }
 
 // Shows model `id` of `models`; an id the car has no model for (a stale store) is reported.

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/analytics.h"
 #include "platform/services/log.h"
@@ -107,7 +108,7 @@ void ProfileHandler::start() {
     nameEdits_ = name->onValueChanged.subscribe([this](const std::string& text) { ValidateInput(text); });
   if (InputField* age = inputAgeField ? inputAgeField->getComponent<InputField>() : nullptr)
     ageEdits_ = age->onValueChanged.subscribe([this](const std::string& text) { ValidateAge(text); });
-  if (setObjects) setObjects->gameObject().setActive(true);
+  setActive(setObjects, true);
 }
 
 void ProfileHandler::onDestroy() {
@@ -119,7 +120,7 @@ void ProfileHandler::onDestroy() {
 
 void ProfileHandler::InitializeProfile() {
   if (!hasPref(keys::userName)) {  // first run
-    if (profilePanel) profilePanel->setActive(true);
+    setActive(profilePanel, true);
     SetPlayerIcon(0);
     SetPlayerName(keys::kFirstUserName);
     SetPlayerAge(0);
@@ -196,8 +197,8 @@ void ProfileHandler::OnBackButtonPressed() {
   }
 
   UpdateProfileUI();
-  if (mainMenu) mainMenu->setActive(true);
-  if (profilePanel) profilePanel->setActive(false);
+  setActive(mainMenu, true);
+  setActive(profilePanel, false);
   writePref(keys::HasOpenedPlayerProfiler, 1);
   Prefs::flush();
 }

@@ -5,9 +5,9 @@
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "menus/PlayerCustomization.h"
 #include "menus/QZ_PlayerSelection.h"
-#include "platform/math/mathf.h"
 #include "platform/services/log.h"
 #include "platform/ui/text.h"
 
@@ -60,10 +60,6 @@ void QZ_Customization::describe(TypeBuilder<QZ_Customization>& t) {
 
 namespace {
 
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 // The car whose parts are on show; every step that needs its id is skipped without it.
 PlayerCustomization* car() { return PlayerCustomization::instance.get(); }
 
@@ -87,19 +83,12 @@ void refreshLabels(const std::vector<Ref<GameObject>>& items, PurchaseKey key) {
   }
 }
 
-// The shared steps of previewing a tyre, spoiler or decal after the car shows it.
-void previewPart(int id, const Ref<GameObject>& buyButton, BuiltIntKey applied, PurchaseKey purchase, int pid) {
-  if (id == 0) {
-    setActive(buyButton, false);
-    writePref(applied, 0);
-    return;
-  }
-  if (bought(purchase, pid, id)) {
-    setActive(buyButton, false);
-    writePref(applied, id);
-  } else {
-    setActive(buyButton, true);
-  }
+// A previewed item: the free default and bought items are applied at once, any other waits for
+// the buy button.
+void offerOrApply(int id, const Ref<GameObject>& buyButton, BuiltIntKey applied, PurchaseKey purchased, int pid) {
+  const bool owned = id == 0 || bought(purchased, pid, id);
+  setActive(buyButton, !owned);
+  if (owned) writePref(applied, id);
 }
 
 }  // namespace
@@ -199,17 +188,8 @@ void QZ_Customization::paint(int colorID) {
 
 void QZ_Customization::updateColor(int colorID) {
   playBtnSound();
-  if (const PlayerCustomization* c = car()) {
-    if (colorID == 0) {
-      setActive(buyColorsBtn, false);
-      writePref(keys::playerColor(c->playerID), 0);
-    } else if (bought(&keys::colorPurchased, c->playerID, colorID)) {
-      setActive(buyColorsBtn, false);
-      writePref(keys::playerColor(c->playerID), colorID);
-    } else {
-      setActive(buyColorsBtn, true);
-    }
-  }
+  if (const PlayerCustomization* c = car())
+    offerOrApply(colorID, buyColorsBtn, keys::playerColor(c->playerID), &keys::colorPurchased, c->playerID);
   paint(colorID);
   activeColorID = colorID;
 }
@@ -224,72 +204,67 @@ void QZ_Customization::buyColor() {
   if (!hasFunds()) return;
   const PlayerCustomization* c = car();
   paint(activeColorID);
-  if (c) writePref(keys::playerColor(c->playerID), activeColorID);
+  if (c) {
+    writePref(keys::playerColor(c->playerID), activeColorID);
+    writePref(keys::colorPurchased(c->playerID, activeColorID), PlayerCustomization::kBought);
+  }
+  completePurchase(buyColorsBtn, &QZ_Customization::isColorPurchased);
+}
+
+void QZ_Customization::completePurchase(const Ref<GameObject>& buyButton,
+                                        void (QZ_Customization::*refreshLabels)()) {
   QZ_SaveData& save = QZ_SaveData::Instance();
   save.Coins(save.Coins() - kItemPrice);
-  if (c) writePref(keys::colorPurchased(c->playerID, activeColorID), PlayerCustomization::kBought);
-  setActive(buyColorsBtn, false);
+  setActive(buyButton, false);
   setActive(successfullyPurchased, true);
-  isColorPurchased();
+  (this->*refreshLabels)();
 }
 
 // ---- parts ----
 
-void QZ_Customization::updateTyres(int tyresID) {
+struct QZ_Customization::PartCategory {
+  int PlayerCustomization::*activeID;
+  void (PlayerCustomization::*show)();  // shows the active id
+  void (PlayerCustomization::*buy)();   // shows it and stores it as applied and bought
+  BuiltIntKey (*applied)(int playerId);
+  PurchaseKey purchased;
+  Ref<GameObject> QZ_Customization::*buyButton;
+  void (QZ_Customization::*refreshLabels)();
+};
+
+const QZ_Customization::PartCategory QZ_Customization::kTyres{
+    &PlayerCustomization::activeTyresID, &PlayerCustomization::updateTyres, &PlayerCustomization::buyTyres,
+    &keys::playerTyres, &keys::tyrePurchased, &QZ_Customization::buyTyresBtn, &QZ_Customization::isTyrePurchased};
+const QZ_Customization::PartCategory QZ_Customization::kSpoilers{
+    &PlayerCustomization::activeSpoilerID, &PlayerCustomization::updateSpoilers, &PlayerCustomization::buySpoilers,
+    &keys::playerSpoilers, &keys::spoilerPurchased, &QZ_Customization::buySpoilerBtn,
+    &QZ_Customization::isSpoilerPurchased};
+const QZ_Customization::PartCategory QZ_Customization::kDecals{
+    &PlayerCustomization::activeDecalsID, &PlayerCustomization::updateDecals, &PlayerCustomization::buyDecals,
+    &keys::playerDecals, &keys::decalsPurchased, &QZ_Customization::buyDecalsBtn,
+    &QZ_Customization::isDecalPurchased};
+
+void QZ_Customization::updateTyres(int tyresID) { previewPart(kTyres, tyresID); }
+void QZ_Customization::updateSpoiler(int SpoilerID) { previewPart(kSpoilers, SpoilerID); }
+void QZ_Customization::updateDecals(int DecalsID) { previewPart(kDecals, DecalsID); }
+
+void QZ_Customization::buyTyres() { buyPart(kTyres); }
+void QZ_Customization::buySpoiler() { buyPart(kSpoilers); }
+void QZ_Customization::buyDecals() { buyPart(kDecals); }
+
+void QZ_Customization::previewPart(const PartCategory& part, int id) {
   playBtnSound();
   PlayerCustomization* c = car();
   if (!c) return;
-  c->activeTyresID = tyresID;
-  c->updateTyres();
-  previewPart(tyresID, buyTyresBtn, keys::playerTyres(c->playerID), &keys::tyrePurchased, c->playerID);
+  c->*part.activeID = id;
+  (c->*part.show)();
+  offerOrApply(id, this->*part.buyButton, part.applied(c->playerID), part.purchased, c->playerID);
 }
 
-void QZ_Customization::updateSpoiler(int SpoilerID) {
-  playBtnSound();
-  PlayerCustomization* c = car();
-  if (!c) return;
-  c->activeSpoilerID = SpoilerID;
-  c->updateSpoilers();
-  previewPart(SpoilerID, buySpoilerBtn, keys::playerSpoilers(c->playerID), &keys::spoilerPurchased, c->playerID);
-}
-
-void QZ_Customization::updateDecals(int DecalsID) {
-  playBtnSound();
-  PlayerCustomization* c = car();
-  if (!c) return;
-  c->activeDecalsID = DecalsID;
-  c->updateDecals();
-  previewPart(DecalsID, buyDecalsBtn, keys::playerDecals(c->playerID), &keys::decalsPurchased, c->playerID);
-}
-
-void QZ_Customization::buyTyres() {
+void QZ_Customization::buyPart(const PartCategory& part) {
   if (!hasFunds()) return;
-  if (PlayerCustomization* c = car()) c->buyTyres();
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() - kItemPrice);
-  setActive(buyTyresBtn, false);
-  setActive(successfullyPurchased, true);
-  isTyrePurchased();
-}
-
-void QZ_Customization::buySpoiler() {
-  if (!hasFunds()) return;
-  if (PlayerCustomization* c = car()) c->buySpoilers();
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() - kItemPrice);
-  setActive(buySpoilerBtn, false);
-  setActive(successfullyPurchased, true);
-  isSpoilerPurchased();
-}
-
-void QZ_Customization::buyDecals() {
-  if (!hasFunds()) return;
-  if (PlayerCustomization* c = car()) c->buyDecals();
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() - kItemPrice);
-  setActive(buyDecalsBtn, false);
-  setActive(successfullyPurchased, true);
-  isDecalPurchased();
+  if (PlayerCustomization* c = car()) (c->*part.buy)();
+  completePurchase(this->*part.buyButton, part.refreshLabels);
 }
 
 // ---- leaving ----
@@ -307,7 +282,7 @@ void QZ_Customization::backBtn() {
 }
 
 void QZ_Customization::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 // ---- labels ----
@@ -323,13 +298,8 @@ void QZ_Customization::onStart() {
 }
 
 void QZ_Customization::updateCameraPosition(GameObject* position) {
-  const QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get();
-  if (!position || !s || !s->mainCamera) return;
-  const float step = Mathf::clamp01(0.5f * Time::timeScale());
-  Transform& cam = s->mainCamera->transform();
-  const Transform& pose = position->transform();
-  cam.setPosition(Vector3::lerp(cam.position(), pose.position(), step));
-  cam.setRotation(Quaternion::lerp(cam.rotation(), pose.rotation(), step));
+  QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get();
+  if (position && s) s->moveCameraToward(position->transform());
 }
 
 }  // namespace qz

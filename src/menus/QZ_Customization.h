@@ -90,12 +90,20 @@ class QZ_Customization : public Component {
   static void describe(TypeBuilder<QZ_Customization>& t);
 
  private:
+  // What tells tyres, spoilers and decals apart (defined with the handlers).
+  struct PartCategory;
+  static const PartCategory kTyres, kSpoilers, kDecals;
+
   void setCategory(bool colour, bool tyre, bool spoiler, bool decals);
   void hideBuyButtons();
   // The materials of the driver shown; null without the character screen or outside its drivers.
   playerStats* currentCar();
   void paint(int colorID);
   bool hasFunds();
+  void previewPart(const PartCategory& part, int id);
+  void buyPart(const PartCategory& part);
+  // Takes the price, hides the category's buy button and relabels its items.
+  void completePurchase(const Ref<GameObject>& buyButton, void (QZ_Customization::*refreshLabels)());
 
   bool colorPosition = false;
   bool tyrePosition = false;

@@ -54,7 +54,7 @@ void QZ_GraphicSetting::updateGraphics(int graphicID) {
   }
   QualitySettings::setQualityLevel(level);
   writePref(keys::QualityLevel, stored);
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
   (this->*show)();
 }
 

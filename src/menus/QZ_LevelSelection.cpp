@@ -5,11 +5,12 @@
 #include <string>
 
 #include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
-#include "level/MissionObjective.h"
+#include "core/set_active.h"
+#include "level/controller/MissionObjective.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/log.h"
@@ -85,7 +86,7 @@ void QZ_LevelSelection::awake() { instance = this; }
 void QZ_LevelSelection::start() {
   Time::setTimeScale(1.f);
   AudioMixer::setPaused(false);
-  if (LoadingScreen) LoadingScreen->setActive(false);
+  setActive(LoadingScreen, false);
   buildLevelButtons();
   initLevels();
   showSpecialModeLock(readPref(keys::specialMode) == kSpecialModeUnlocked);
@@ -131,8 +132,8 @@ void QZ_LevelSelection::buildLevelButtons() {
 }
 
 void QZ_LevelSelection::initLevels() {
-  if (ModeSelection) ModeSelection->setActive(true);
-  if (LevelSelection) LevelSelection->setActive(false);
+  setActive(ModeSelection, true);
+  setActive(LevelSelection, false);
   const int count = static_cast<int>(LevelButtons.size());
   if (!Locked) {
     for (int i = 0; i < count; ++i) {
@@ -157,8 +158,8 @@ void QZ_LevelSelection::initLevels() {
 }
 
 void QZ_LevelSelection::showSpecialModeLock(bool unlocked) {
-  if (locked) locked->setActive(!unlocked);
-  if (Unlocked) Unlocked->setActive(unlocked);
+  setActive(locked, !unlocked);
+  setActive(Unlocked, unlocked);
 }
 
 // ---- buttons ----
@@ -167,20 +168,20 @@ void QZ_LevelSelection::playMode(int modeID) {
   QZ_SaveData::Instance().ModeID(modeID);
   switch (modeID) {
     case 1:
-      if (ModeSelection) ModeSelection->setActive(false);
-      if (LevelSelection) LevelSelection->setActive(true);
+      setActive(ModeSelection, false);
+      setActive(LevelSelection, true);
       writePref(keys::Mode, 1);
       break;
     case 2:
-      if (ModeSelection) ModeSelection->setActive(false);
+      setActive(ModeSelection, false);
       PlayMode();
       break;
     case 3:
     case 4: {
       const bool open = readPref(modeID == 3 ? keys::UnlockMode3 : keys::UnlockMode4) == kModeUnlocked;
       if (!open) break;
-      if (ModeSelection) ModeSelection->setActive(false);
-      if (LoadingScreen) LoadingScreen->setActive(true);
+      setActive(ModeSelection, false);
+      setActive(LoadingScreen, true);
       PlayLevel(0);
       writePref(keys::Mode, modeID == 3 ? 2 : 4);
       break;
@@ -193,7 +194,7 @@ void QZ_LevelSelection::playMode(int modeID) {
 
 void QZ_LevelSelection::PlayLevel(int level) {
   QZ_SaveData::Instance().CurrentLevel = level;
-  if (NextButton) NextButton->setActive(true);
+  setActive(NextButton, true);
   loadThroughFakeLoading(NextScene);
   analytics().logEvent("PlayLevel_" + std::to_string(level));
 }
@@ -208,11 +209,7 @@ void QZ_LevelSelection::OnNextButtonClick() { loadThroughFakeLoading(Scenes::QZ_
 void QZ_LevelSelection::BackBtn() { loadThroughFakeLoading(PreviousScene); }
 
 void QZ_LevelSelection::watchVideoMode() {
-  if (!AdMediation_Handler::Instance) return;
-  Ref<QZ_LevelSelection> self(this);
-  AdMediation_Handler::Instance->ShowRewardedAd([self] {
-    if (self) self->unlockMode();
-  });
+  showRewardedAdFor(*this, &QZ_LevelSelection::unlockMode);
 }
 
 void QZ_LevelSelection::unlockMode() {
@@ -226,8 +223,7 @@ void QZ_LevelSelection::unlockMode(int modeNumber) {
 }
 
 void QZ_LevelSelection::showad() {
-  if (AdMediation_Handler::Instance) AdMediation_Handler::Instance->ShowInterstitial();
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showInterstitialAndCheckTimer(world());
 }
 
 void QZ_LevelSelection::showInt() { showad(); }
@@ -241,7 +237,7 @@ void QZ_LevelSelection::hideBigBanner() {
 }
 
 void QZ_LevelSelection::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 }  // namespace qz

@@ -1,8 +1,9 @@
 #include "menus/QZ_MainMenu.h"
 
 #include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "platform/math/mathf.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app.h"
@@ -41,9 +42,6 @@ void QZ_MainMenu::describe(TypeBuilder<QZ_MainMenu>& t) {
 }
 
 namespace {
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 AdMediation_Handler* ads() { return AdMediation_Handler::Instance.get(); }
 }  // namespace
 
@@ -181,8 +179,7 @@ void QZ_MainMenu::Exit() {
 }
 
 void QZ_MainMenu::showIner() {
-  if (ads()) ads()->ShowInterstitial();
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showInterstitialAndCheckTimer(world());
 }
 
 void QZ_MainMenu::rateUs() { Browser::openUrl(storeUrl); }

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 #include "menus/player_selection_rules.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/math/mathf.h"
@@ -48,14 +48,6 @@ void QZ_PlayerSelection::describe(TypeBuilder<QZ_PlayerSelection>& t) {
 
 namespace {
 
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-template <typename W>
-void setActive(const Ref<W>& widget, bool on) {
-  if (widget) widget->gameObject().setActive(on);
-}
-
 void setInteractable(const Ref<GameObject>& carrier, bool on) {
   if (!carrier) return;
   if (Button* b = carrier->getComponent<Button>()) b->interactable = on;
@@ -91,13 +83,15 @@ void QZ_PlayerSelection::update() {
     easeBar(Selection_UI.Handling_Bar, p->Health, step);
     easeBar(Selection_UI.Acceleration_Bar, p->Acceleration, step);
   }
-  if (defaultPosition && mainCamera && cameraDefaultPosition) {
-    const float step = Mathf::clamp01(0.5f * Time::timeScale());
-    Transform& cam = mainCamera->transform();
-    const Transform& home = cameraDefaultPosition->transform();
-    cam.setPosition(Vector3::lerp(cam.position(), home.position(), step));
-    cam.setRotation(Quaternion::lerp(cam.rotation(), home.rotation(), step));
-  }
+  if (defaultPosition && cameraDefaultPosition) moveCameraToward(cameraDefaultPosition->transform());
+}
+
+void QZ_PlayerSelection::moveCameraToward(const Transform& pose) {
+  if (!mainCamera) return;
+  const float step = Mathf::clamp01(0.5f * Time::timeScale());
+  Transform& cam = mainCamera->transform();
+  cam.setPosition(Vector3::lerp(cam.position(), pose.position(), step));
+  cam.setRotation(Quaternion::lerp(cam.rotation(), pose.rotation(), step));
 }
 
 void QZ_PlayerSelection::onDestroy() {
@@ -221,7 +215,7 @@ void QZ_PlayerSelection::cutmizationActive() {
 }
 
 void QZ_PlayerSelection::playBtnSound() {
-  if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) sm->onButtonClickSound(sm->buttonMainSound);
+  QZ_SoundManager::playButtonClick();
 }
 
 void QZ_PlayerSelection::markPurchased(PlayerAttributes& p) {
@@ -233,13 +227,8 @@ void QZ_PlayerSelection::markPurchased(PlayerAttributes& p) {
 
 // The interstitial check runs with or without the ad service.
 void QZ_PlayerSelection::showRewardedVideo() {
-  if (AdMediation_Handler::Instance) {
-    Ref<QZ_PlayerSelection> self(this);
-    AdMediation_Handler::Instance->ShowRewardedAd([self] {
-      if (self) self->buyWithWatchVideo();
-    });
-  }
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showRewardedAdFor(*this, &QZ_PlayerSelection::buyWithWatchVideo);
+  checkSceneInterstitial(world());
 }
 
 }  // namespace qz

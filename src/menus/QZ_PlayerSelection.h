@@ -124,6 +124,9 @@ class QZ_PlayerSelection : public Component {
   // The reward of the video buttons: the driver shown when the reward arrives is bought.
   void buyWithWatchVideo();
 
+  // One frame's step of the camera gliding to `pose` (half the way at normal time).
+  void moveCameraToward(const Transform& pose);
+
   static void describe(TypeBuilder<QZ_PlayerSelection>& t);
 
  private:

@@ -1,7 +1,6 @@
 #include "menus/QZ_RewardStoreManager.h"
 
-#include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
 #include "core/pref_keys.h"
 #include "platform/ui/button.h"
@@ -34,12 +33,7 @@ void QZ_RewardStoreManager::onEnable() { count = refreshCards(); }
 
 void QZ_RewardStoreManager::purchaseCoins(int price) {
   value = price;
-  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) {
-    Ref<QZ_RewardStoreManager> self(this);
-    ads->ShowRewardedAd([self] {
-      if (self) self->watchVideo();
-    });
-  }
+  showRewardedAdFor(*this, &QZ_RewardStoreManager::watchVideo);
 }
 
 void QZ_RewardStoreManager::watchVideo() {
@@ -59,9 +53,8 @@ void QZ_RewardStoreManager::unlockNextCard() {
 }
 
 void QZ_RewardStoreManager::showInterstial() {
-  if (AdMediation_Handler* ads = AdMediation_Handler::Instance.get()) ads->ShowInterstitial();
+  showInterstitialAndCheckTimer(world());
   writePref(keys::loadInterstitialAD, 5);
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
 }
 
 }  // namespace qz

@@ -1,8 +1,8 @@
 #include "menus/videoLevel.h"
 
-#include "ads/AdMediation_Handler.h"
-#include "ads/TimerScriptAD.h"
+#include "ads/ad_flows.h"
 #include "core/pref_keys.h"
+#include "core/set_active.h"
 
 namespace qz {
 
@@ -38,13 +38,8 @@ void videoLevel::onDisable() {
 }
 
 void videoLevel::watchVideo() {
-  if (AdMediation_Handler::Instance) {
-    Ref<videoLevel> self(this);
-    AdMediation_Handler::Instance->ShowRewardedAd([self] {
-      if (self) self->rewardReturn();
-    });
-  }
-  if (auto* timer = world().findObjectOfType<TimerScriptAD>()) timer->checkInterstitial();
+  showRewardedAdFor(*this, &videoLevel::rewardReturn);
+  checkSceneInterstitial(world());
 }
 
 void videoLevel::rewardReturn() {
@@ -55,7 +50,7 @@ void videoLevel::rewardReturn() {
 void videoLevel::showUnlocked() {
   if (btn) btn->interactable = true;
   gameObject().setActive(false);
-  if (unlockobject) unlockobject->setActive(true);
+  setActive(unlockobject, true);
 }
 
 }  // namespace qz

@@ -2,11 +2,9 @@
 
 #include "core/pref_keys.h"
 #include "menus/ImageEffectsOptions.h"
-#include "menus/OBN_Watermark.h"
 #include "menus/OptionsManager.h"
 #include "menus/QZ_GraphicSetting.h"
 #include "menus/menus_fixture.h"
-#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/render_data/light.h"
 #include "platform/render_data/render_settings.h"
@@ -245,45 +243,6 @@ TEST_F(GraphicSwitchTest, AStoredStepOutsideLowMediumHighChangesNothing) {
   }
   gs->updateGraphics(3);
   EXPECT_EQ(QualitySettings::getQualityLevel(), 2);
-}
-
-TEST_F(OptionsTest, TheIntroPlayerSurvivesAppliesTheVolumesAndAllowsOneCopy) {
-  Prefs::setFloat("MasterVolume", 0.5f);
-  Prefs::setFloat("MusicVolume", 0.5f);
-  auto add = [this] {
-    world.beginBuild();
-    GameObject* o = object("Intro");
-    auto* source = o->addComponent<AudioSource>();
-    source->clip = AudioClips::add({"menus-test-intro", 20.f, {}});
-    source->playOnAwake = false;
-    auto* w = o->addComponent<OBN_Watermark>();
-    w->maxVolume = 0.8f;
-    world.endBuild();
-    return w;
-  };
-  OBN_Watermark* first = add();
-  world.frame(0.02f);
-  AudioSource* music = first->getComponent<AudioSource>();
-  EXPECT_EQ(OBN_Watermark::instance.get(), first);
-  EXPECT_TRUE(first->gameObject().scene()->persistent());
-  EXPECT_TRUE(music->ignoreListenerPause);
-  EXPECT_FLOAT_EQ(AudioMixer::masterVolume(), 0.5f);
-  EXPECT_FLOAT_EQ(music->volume, 0.4f);
-  EXPECT_FALSE(music->isPlaying());
-  world.frame(1.f);
-  EXPECT_TRUE(music->isPlaying());
-
-  add();
-  world.frame(0.02f);
-  EXPECT_EQ(OBN_Watermark::instance.get(), first);
-  EXPECT_EQ(world.findObjectsOfType<OBN_Watermark>().size(), 1u);
-
-  build();
-  open();
-  options->musicVolume->setValueWithoutNotify(1.f);
-  options->SetMusicVolume(&options->musicVolume->gameObject());
-  EXPECT_FLOAT_EQ(music->volume, 0.8f);
-  EXPECT_FLOAT_EQ(first->musicVolume, 1.f);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "level/controller/level_rules.h"
+
+#include "core/text_formats.h"
+
+namespace qz {
+
+std::string levelTimeText(float levelTime) {
+  const int s = static_cast<int>(levelTime);  // toward zero
+  return text::d2(s / 60) + ":" + text::d2(s % 60);
+}
+
+bool timerShowsWarning(float levelTime) { return levelTime <= kTimerWarningSeconds && levelTime > 0.f; }
+
+int levelAfterCompletion(int unlockedLevels, int currentLevel, int playableLevels) {
+  if (unlockedLevels == currentLevel + 1 && unlockedLevels <= playableLevels) return unlockedLevels + 1;
+  return unlockedLevels;
+}
+
+int driftCoinPayment(float currentCoins) { return static_cast<int>(currentCoins) / 10; }
+
+}  // namespace qz

@@ -1,0 +1,46 @@
+#include "level/switch/controllerObject.h"
+
+#include "core/set_active.h"
+#include "level/switch/GameplayManager.h"
+#include "platform/engine/world.h"
+#include "platform/services/log.h"
+#include "platform/vehicle/car.h"
+#include "platform/vehicle/chase_camera.h"
+
+namespace qz {
+
+QZ_DESCRIBE(controllerObject) { controllerObject::describe(t); }
+
+void controllerObject::describe(TypeBuilder<controllerObject>& t) {
+  t.field("mainObject", &controllerObject::mainObject);
+  t.field("carTemplate", &controllerObject::carTemplate);
+  t.field("playerController", &controllerObject::playerController);
+  t.field("vks_Camera", &controllerObject::vks_Camera);
+  t.method("activateController", &controllerObject::activateController);
+}
+
+void controllerObject::activateController() {
+  GameplayManager* gm = GameplayManager::instance.get();
+  if (!carTemplate) {
+    Log::error("controllerObject on '{}': no carTemplate to drive", gameObject().name());
+    return;
+  }
+  // The copy takes the parked car's place; the detector names that car, else it is this one.
+  const GameObject* at = gm && gm->staticCar ? gm->staticCar.get() : &gameObject();
+  GameObject* copy = world().instantiate(*carTemplate, at->transform().position(), at->transform().rotation());
+  playerController = copy;
+  if (!copy) return;
+
+  // The phone missions, race HUD, jump ramp and spring jump are not part of this game yet:
+  // their hand-overs are skipped.
+  if (gm) gm->activatedCar = copy;
+
+  Car* car = copy->getComponentInChildren<Car>();
+  if (ChaseCamera* cam = vks_Camera.get()) {
+    cam->setTarget(car);
+    cam->gameObject().setActive(true);
+  }
+  setActive(mainObject, false);
+}
+
+}  // namespace qz
