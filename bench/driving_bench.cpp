@@ -38,6 +38,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/car.h"
+#include "platform/vehicle/car_recovery.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/customization_loader.h"
 #include "platform/vehicle/dashboard_inputs.h"
@@ -54,8 +55,9 @@ float kmh(const Car& car) { return car.speed; }
 
 // ---------------------------------------------------------------- the test ground
 
-// A flat grass field 8 km long with, far from the straight, a city corner: a road along +Z that
-// meets a road along +X, both 12 m wide, their tops 2 cm above the grass as in the open world.
+// A flat grass field 8 km long with a road surface 600 m wide down its middle for the straight
+// runs and the circles, and beside it a city corner: a road along +Z that meets a road along +X,
+// both 12 m wide. Road tops are 2 cm above the grass, as in the open world.
 struct TestGround {
   AssetLibrary lib{QZ_ASSET_DIR};
   std::unique_ptr<World> world;
@@ -71,6 +73,7 @@ struct TestGround {
     VehicleSettings::reload();
     roadLayer = LayerMask::nameToLayer("Road");
     box("Grass", {0.f, -0.5f, 0.f}, {2600.f, 1.f, 8000.f}, 0);
+    box("Track", {0.f, -0.24f, 0.f}, {600.f, 0.52f, 8000.f}, roadLayer);
     box("Approach", {1000.f, -0.24f, -100.f}, {12.f, 0.52f, 212.f}, roadLayer);
     box("Exit", {1100.f, -0.24f, 0.f}, {212.f, 0.52f, 12.f}, roadLayer);
   }
@@ -489,6 +492,38 @@ void openWorldReport() {
                 lowest, maxShown);
     std::printf("  after 16 s: at (%.0f, %.1f, %.0f), upright %s, wheels on a road %s\n", p.x, p.y, p.z,
                 w.car->transform().up().y > 0.9f ? "yes" : "no", onRoad ? "yes" : "no");
+  }
+  {
+    OpenWorld w;
+    if (!w.start()) return;
+    std::printf("\nA car past the north wall, over the void (dropped at z = 320), and one on its roof:\n");
+    auto watch = [&](const char* what, Vector3 at, Vector3 euler) {
+      Car::State s = w.car->captureState();
+      s.position = at;
+      s.rotation = Quaternion::euler(euler.x, euler.y, euler.z);
+      s.velocity = s.angularVelocity = Vector3::zero();
+      w.car->restoreState(s);
+      const CarRecovery* recovery = w.host.world().findObjectOfType<CarRecovery>();
+      const int before = recovery ? recovery->recoveries : 0;
+      float t = 0.f, back = -1.f, maxShown = 0.f;
+      pedals(0.f);
+      w.run(10.f, [&] {
+        t += kFrame;
+        maxShown = std::max(maxShown, float(std::atof(w.kmhText->text.c_str())));
+        if (back < 0.f && recovery && recovery->recoveries > before) back = t;
+      });
+      WheelHit hit;
+      int onRoad = 0;
+      for (const CarWheel& cw : w.car->wheels)
+        onRoad += cw.wheel->getGroundHit(hit) && hit.collider &&
+                  hit.collider->gameObject().layer() == LayerMask::nameToLayer("Road");
+      const Vector3 p = w.car->transform().position();
+      std::printf("  %-18s put back after %5.2f s (-1: never) at (%.0f, %.1f, %.0f), %d wheels on a road, upright %s, "
+                  "highest read-out %.0f km/h\n",
+                  what, back, p.x, p.y, p.z, onRoad, w.car->transform().up().y > 0.95f ? "yes" : "no", maxShown);
+    };
+    watch("over the void:", {0.f, 3.f, 320.f}, {0.f, 0.f, 0.f});
+    watch("on its roof:", {-2.f, 1.5f, 60.f}, {0.f, 30.f, 180.f});
   }
   {
     OpenWorld w;
