@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/input.h"
@@ -22,8 +23,9 @@ class CarDrivingTest : public ::testing::Test {
     ASSERT_TRUE(lib_.loadProject());
     installSceneIo(world_, lib_);
     VehicleSettings::reload();
-    // Static ground 4 km across, its top face at y = 0: room for a run up to top speed.
+    // Static road 4 km across, its top face at y = 0: room for a run up to top speed.
     GameObject* ground = world_.createObject("Ground");
+    ground->setLayer(LayerMask::nameToLayer("Road"));
     ground->transform().setPosition({0.f, -0.5f, 0.f});
     ground->addComponent<BoxCollider>()->size = {4000.f, 1.f, 4000.f};
   }
