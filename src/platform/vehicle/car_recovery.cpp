@@ -27,6 +27,7 @@ constexpr float kSpotStep = 6.f;
 constexpr int kSpotTries = 4;
 
 struct RoadSpot {
+  const Collider* road = nullptr;
   Vector3 point{};  // on the road's top surface
   Vector3 along{};  // the road's long axis, flat
   float distance = std::numeric_limits<float>::infinity();
@@ -45,6 +46,7 @@ float inside(float v, float lo, float hi, float inset) {
 
 RoadSpot nearestOn(const Collider& road, const Vector3& from, float inset) {
   RoadSpot spot;
+  spot.road = &road;
   if (road.shape() == ColliderShape::Box) {
     // In the box's own frame, so a turned road is followed along its length.
     const auto& box = static_cast<const BoxCollider&>(road);
@@ -159,13 +161,14 @@ bool CarRecovery::placeFor(const Car& car, Vector3& position, Quaternion& rotati
   const Vector3 along = Vector3::dot(heading, best.along) < 0.f ? best.along * -1.f : best.along;
   rotation = Quaternion::lookRotation(along);
 
-  // The first free spot along the road: not inside another car or a prop.
+  // The first free spot along the road, still on it: not inside another car or a prop.
   const auto* box = car.getComponent<BoxCollider>();
   const Vector3 half = box ? box->size * 0.5f : Vector3{1.f, 0.7f, 2.2f};
   const Vector3 centre = box ? box->center : Vector3{0.f, 0.7f, 0.f};
   for (int i = 0; i <= 2 * kSpotTries; ++i) {
     const float shift = float((i + 1) / 2) * kSpotStep * (i % 2 ? 1.f : -1.f);
     const Vector3 p = best.point + along * shift + Vector3::up() * lift;
+    if (nearestOn(*best.road, p, edgeInset).distance > 0.5f) continue;
     bool taken = false;
     for (Collider* other : physics->overlapBox(p + rotation * centre, half, rotation, ~0, QueryTriggerInteraction::Ignore))
       taken = taken || (other->attachedRigidbody() != car.rigid.get() && !isRoad(*other, roadLayers));
