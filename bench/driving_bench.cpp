@@ -388,12 +388,7 @@ struct OpenWorld {
     Log::setMuted(false);
   }
   void place(Vector3 at, float yaw) {
-    Car::State s = car->captureState();
-    s.position = at;
-    s.rotation = Quaternion::euler(0.f, yaw, 0.f);
-    s.velocity = s.angularVelocity = Vector3::zero();
-    s.currentGear = 0;
-    car->restoreState(s);
+    car->placeAt(at, Quaternion::euler(0.f, yaw, 0.f));
     for (int i = 0; i < 60; ++i) host.runFrame();
   }
   void run(float seconds, const std::function<void()>& everyFrame = {}) {
@@ -498,11 +493,7 @@ void openWorldReport() {
     if (!w.start()) return;
     std::printf("\nA car past the north wall, over the void (dropped at z = 320), and one on its roof:\n");
     auto watch = [&](const char* what, Vector3 at, Vector3 euler) {
-      Car::State s = w.car->captureState();
-      s.position = at;
-      s.rotation = Quaternion::euler(euler.x, euler.y, euler.z);
-      s.velocity = s.angularVelocity = Vector3::zero();
-      w.car->restoreState(s);
+      w.car->placeAt(at, Quaternion::euler(euler.x, euler.y, euler.z));
       const CarRecovery* recovery = w.host.world().findObjectOfType<CarRecovery>();
       const int before = recovery ? recovery->recoveries : 0;
       float t = 0.f, back = -1.f, maxShown = 0.f;

@@ -740,6 +740,17 @@ Car::State Car::captureState() const {
   return s;
 }
 
+void Car::placeAt(const Vector3& position, const Quaternion& rotation) {
+  State s = captureState();
+  s.position = position;
+  s.rotation = rotation;
+  s.velocity = s.angularVelocity = Vector3::zero();
+  s.steerInput = s.throttlePedal = s.brakePedal = 0.f;
+  s.currentGear = 0;
+  s.direction = 1;
+  restoreState(s);
+}
+
 void Car::restoreState(const State& s) {
   if (Rigidbody* rb = rigid.get()) {
     // Through the transform as well, so the wheels cast from the new pose in the very next step.

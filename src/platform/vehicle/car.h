@@ -206,6 +206,9 @@ class Car : public Component {
   };
   State captureState() const;
   void restoreState(const State& s);
+  // Puts the car there standing still, in drive, steering and pedals at rest; fuel, nitro and
+  // the engine stay as they are.
+  void placeAt(const Vector3& position, const Quaternion& rotation);
 
   static void describe(TypeBuilder<Car>& t);
 

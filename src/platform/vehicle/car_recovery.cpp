@@ -126,14 +126,7 @@ bool CarRecovery::recover(Car& car) {
     Log::warning("CarRecovery: no road on layers {:#x} to put '{}' back on", int(roadLayers), car.gameObject().name());
     return false;
   }
-  Car::State s = car.captureState();
-  s.position = position;
-  s.rotation = rotation;
-  s.velocity = s.angularVelocity = Vector3::zero();
-  s.steerInput = s.throttlePedal = s.brakePedal = 0.f;
-  s.currentGear = 0;
-  s.direction = 1;
-  car.restoreState(s);
+  car.placeAt(position, rotation);
   ++recoveries;
   lostFor_ = upsideDownFor_ = 0.f;
   for (ChaseCamera* cam : world().findObjectsOfType<ChaseCamera>())

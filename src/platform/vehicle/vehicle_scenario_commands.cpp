@@ -109,15 +109,21 @@ Check parseCheck(const Words& w, size_t& at, std::string& error) {
   return error = "unknown car check '" + what + "'", nullptr;
 }
 
-// "[within S] [on road]" after a check.
-bool parseWaitTail(const Words& w, size_t at, float& within, bool& keepOnRoad, std::string& error) {
-  within = 60.f;
-  keepOnRoad = false;
+// "CHECK [within S] [on road]".
+struct Wait {
+  Check done;
+  float within = 60.f;
+  bool keepOnRoad = false;
+};
+
+bool parseWait(const Words& w, size_t at, Wait& out, std::string& error) {
+  out.done = parseCheck(w, at, error);
+  if (!out.done) return false;
   while (at < w.size()) {
-    if (w[at] == "within" && at + 1 < w.size() && number(w[at + 1], within)) {
+    if (w[at] == "within" && at + 1 < w.size() && number(w[at + 1], out.within)) {
       at += 2;
     } else if (w[at] == "on" && at + 1 < w.size() && w[at + 1] == "road") {
-      keepOnRoad = true;
+      out.keepOnRoad = true;
       at += 2;
     } else {
       return error = "unexpected '" + w[at] + "'", false;
@@ -126,18 +132,22 @@ bool parseWaitTail(const Words& w, size_t at, float& within, bool& keepOnRoad, s
   return true;
 }
 
-// Runs frames until `done` holds, checking `everyFrame` after each one.
-bool runUntil(ScenarioHost& host, const Car* car, const Check& done, float within,
-              const std::function<bool(std::string&)>& everyFrame, std::string& error) {
-  const int limit = int(std::ceil(within / host.frameSeconds()));
+// Runs frames until the wait's check holds; after each one the car must still be there, and
+// pass `everyFrame` (when given) and the road check.
+bool runUntil(ScenarioHost& host, Car& car, const Wait& wait, const std::function<bool(const Car&, std::string&)>& everyFrame,
+              std::string& error) {
+  const Ref<Car> ref = &car;
+  const int limit = int(std::ceil(wait.within / host.frameSeconds()));
   std::string found;
   for (int i = 0; i <= limit; ++i) {
-    if (done(*car, found)) return true;
+    if (wait.done(*ref, found)) return true;
     if (i == limit) break;
     host.runFrame();
-    if (everyFrame && !everyFrame(error)) return false;
+    if (!ref) return error = "the car is gone", false;
+    if (everyFrame && !everyFrame(*ref, error)) return false;
+    if (wait.keepOnRoad && !onRoad(*ref)) return error = "left the road at speed " + show(ref->speed), false;
   }
-  return error = "waited " + show(within) + " s; found " + found, false;
+  return error = "waited " + show(wait.within) + " s; found " + found, false;
 }
 
 bool carCommand(ScenarioHost& host, const Words& w, std::string& error) {
@@ -145,49 +155,31 @@ bool carCommand(ScenarioHost& host, const Words& w, std::string& error) {
   GameObject* o = host.world().findByPath(w[0]);
   Car* car = o ? o->getComponent<Car>() : nullptr;
   if (!car) return error = "no car at " + w[0], false;
-  // The car is looked up again after every frame, in case it is gone.
-  const Ref<Car> ref = car;
-  auto stillThere = [&ref](std::string& e) { return ref ? true : (e = "the car is gone", false); };
-
   if (w[1] == "place") {
     float v[5] = {0.f, 0.f, 0.f, 0.f, 0.f};
     if (w.size() < 6 || w.size() > 7) return error = "usage: car PATH place X Y Z YAW [ROLL]", false;
     for (size_t i = 2; i < w.size(); ++i)
       if (!number(w[i], v[i - 2])) return error = "not a number: " + w[i], false;
-    Car::State s = car->captureState();
-    s.position = {v[0], v[1], v[2]};
-    s.rotation = Quaternion::euler(0.f, v[3], v[4]);
-    s.velocity = s.angularVelocity = Vector3::zero();
-    car->restoreState(s);
+    car->placeAt({v[0], v[1], v[2]}, Quaternion::euler(0.f, v[3], v[4]));
     return true;
   }
   if (w[1] == "wait") {
-    size_t at = 2;
-    const Check done = parseCheck(w, at, error);
-    float within = 0.f;
-    bool keepOnRoad = false;
-    if (!done || !parseWaitTail(w, at, within, keepOnRoad, error)) return false;
-    return runUntil(host, car, done, within, [&](std::string& e) {
-      if (!stillThere(e)) return false;
-      if (keepOnRoad && !onRoad(*ref)) return e = "left the road at speed " + show(ref->speed), false;
-      return true;
-    }, error);
+    Wait wait;
+    if (!parseWait(w, 2, wait, error)) return false;
+    return runUntil(host, *car, wait, nullptr, error);
   }
   if (w[1] == "gear" && w.size() > 4 && w[2] == "matches" && w[4] == "until") {
     GameObject* labelObject = host.world().findByPath(w[3]);
     const Ref<Text> labelRef = labelObject ? labelObject->getComponent<Text>() : nullptr;
     if (!labelRef) return error = "no text label at " + w[3], false;
-    size_t at = 5;
-    const Check done = parseCheck(w, at, error);
-    float within = 0.f;
-    bool keepOnRoad = false;
-    if (!done || !parseWaitTail(w, at, within, keepOnRoad, error)) return false;
-    return runUntil(host, car, done, within, [&](std::string& e) {
-      if (!stillThere(e) || !labelRef) return e = "the car or the label is gone", false;
-      const std::string engaged = gearEngaged(*ref);
+    Wait wait;
+    if (!parseWait(w, 5, wait, error)) return false;
+    return runUntil(host, *car, wait, [&](const Car& c, std::string& e) {
+      if (!labelRef) return e = "the label is gone", false;
+      const std::string engaged = gearEngaged(c);
       if (labelRef->text == engaged) return true;
       return e = "the label shows \"" + labelRef->text + "\" with gear " + engaged + " engaged at " +
-                 show(ref->speed) + " km/h",
+                 show(c.speed) + " km/h",
              false;
     }, error);
   }

@@ -40,13 +40,14 @@ class CarRecoveryTest : public test::CarDrivingTest {
     o->transform().setPosition(at);
     o->addComponent<BoxCollider>()->size = size;
   }
-  // The car put at `at`, turned by `euler`, standing still.
+  // The player's car, settled on the road along Z.
+  Car* settledCar() {
+    Car* car = spawn({0.f, 0.3f, 20.f});
+    if (car) run(1.f);
+    return car;
+  }
   static void put(Car& car, Vector3 at, Vector3 euler) {
-    Car::State s = car.captureState();
-    s.position = at;
-    s.rotation = Quaternion::euler(euler.x, euler.y, euler.z);
-    s.velocity = s.angularVelocity = Vector3::zero();
-    car.restoreState(s);
+    car.placeAt(at, Quaternion::euler(euler.x, euler.y, euler.z));
   }
   bool onRoad(const Car& car) const {
     for (const CarWheel& w : car.wheels) {
@@ -64,9 +65,8 @@ class CarRecoveryTest : public test::CarDrivingTest {
 };
 
 TEST_F(CarRecoveryTest, ACarOverTheVoidIsPutBackOnTheNearestRoadAsItWas) {
-  Car* car = spawn({0.f, 0.3f, 20.f});
+  Car* car = settledCar();
   ASSERT_NE(car, nullptr);
-  run(1.f);
   car->fuelTank = 63.f;
   car->NoS = 41.f;
   // Past the grass's east edge, nose north, going 80 km/h: the road along X is the nearest.
@@ -91,9 +91,8 @@ TEST_F(CarRecoveryTest, ACarOverTheVoidIsPutBackOnTheNearestRoadAsItWas) {
 }
 
 TEST_F(CarRecoveryTest, ACarOnItsRoofIsRightedWhereItLiesOnceItHasStopped) {
-  Car* car = spawn({0.f, 0.3f, 20.f});
+  Car* car = settledCar();
   ASSERT_NE(car, nullptr);
-  run(1.f);
   put(*car, {2.f, 1.2f, 20.f}, {0.f, 170.f, 180.f});
   run(1.f);
   EXPECT_LT(car->transform().up().y, 0.f);
@@ -108,10 +107,9 @@ TEST_F(CarRecoveryTest, ACarOnItsRoofIsRightedWhereItLiesOnceItHasStopped) {
 }
 
 TEST_F(CarRecoveryTest, TheResetButtonDoesItAtOnceAndTheCameraSnapsBehind) {
-  Car* car = spawn({0.f, 0.3f, 20.f});
-  ASSERT_NE(car, nullptr);
   auto* cam = world_.createObject("Camera")->addComponent<ChaseCamera>();
-  run(1.f);
+  Car* car = settledCar();
+  ASSERT_NE(car, nullptr);
   put(*car, {-40.f, 0.8f, 30.f}, {0.f, 0.f, 90.f});  // on its side on the grass
   run(0.2f);
   ASSERT_TRUE(recovery_->resetPlayerCar());
@@ -141,10 +139,9 @@ TEST_F(CarRecoveryTest, ASpotTakenByAnotherCarIsPassedOver) {
 }
 
 TEST_F(CarRecoveryTest, WithoutRoadsItRefusesAndSaysSo) {
-  Car* car = spawn({0.f, 0.3f, 20.f});
+  Car* car = settledCar();
   ASSERT_NE(car, nullptr);
   recovery_->roadLayers = 0;
-  run(0.5f);
   LogCapture log;
   Log::setMuted(true);
   EXPECT_FALSE(recovery_->resetPlayerCar());

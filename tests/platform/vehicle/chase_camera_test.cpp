@@ -181,9 +181,7 @@ TEST_F(ChaseCameraDrivingTest, SwingsRoundAfterASpinAndSnapsBehindACarPutElsewhe
   auto yawOf = [](const Transform& t) { return std::atan2(t.forward().x, t.forward().z) * Mathf::Rad2Deg; };
 
   // The car turned round where it stands, as a crash would: the view follows it round smoothly.
-  Car::State s = car->captureState();
-  s.rotation = Quaternion::euler(0.f, 90.f, 0.f);
-  car->restoreState(s);
+  car->placeAt(car->transform().position(), Quaternion::euler(0.f, 90.f, 0.f));
   run(kStep);
   const float firstFrame = std::fabs(Mathf::deltaAngle(0.f, yawOf(cam->transform())));
   EXPECT_LT(firstFrame, 20.f);
@@ -192,10 +190,7 @@ TEST_F(ChaseCameraDrivingTest, SwingsRoundAfterASpinAndSnapsBehindACarPutElsewhe
   EXPECT_NEAR(Mathf::deltaAngle(yawOf(cam->transform()), 90.f), 0.f, 3.f);
 
   // Put back somewhere else far away: behind it at once.
-  s = car->captureState();
-  s.position = {300.f, 0.5f, 300.f};
-  s.rotation = Quaternion::identity();
-  car->restoreState(s);
+  car->placeAt({300.f, 0.5f, 300.f}, Quaternion::identity());
   run(kStep);
   EXPECT_LT(Vector3::distance(cam->transform().position(), car->transform().position()), 8.f);
   EXPECT_LT(cam->transform().position().z, car->transform().position().z - 3.f);
