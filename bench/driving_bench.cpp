@@ -38,7 +38,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/car.h"
-#include "platform/vehicle/car_recovery.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/customization_loader.h"
 #include "platform/vehicle/dashboard_inputs.h"
@@ -388,8 +387,17 @@ struct OpenWorld {
     Log::setMuted(false);
   }
   void place(Vector3 at, float yaw) {
-    car->placeAt(at, Quaternion::euler(0.f, yaw, 0.f));
+    put(at, Quaternion::euler(0.f, yaw, 0.f));
     for (int i = 0; i < 60; ++i) host.runFrame();
+  }
+  // Standing still there (through the car's state, which every version of the car has).
+  void put(Vector3 at, Quaternion rotation) {
+    Car::State s = car->captureState();
+    s.position = at;
+    s.rotation = rotation;
+    s.velocity = s.angularVelocity = Vector3::zero();
+    s.currentGear = 0;
+    car->restoreState(s);
   }
   void run(float seconds, const std::function<void()>& everyFrame = {}) {
     for (int i = 0, n = int(std::lround(seconds / kFrame)); i < n; ++i) {
@@ -493,15 +501,17 @@ void openWorldReport() {
     if (!w.start()) return;
     std::printf("\nA car past the north wall, over the void (dropped at z = 320), and one on its roof:\n");
     auto watch = [&](const char* what, Vector3 at, Vector3 euler) {
-      w.car->placeAt(at, Quaternion::euler(euler.x, euler.y, euler.z));
-      const CarRecovery* recovery = w.host.world().findObjectOfType<CarRecovery>();
-      const int before = recovery ? recovery->recoveries : 0;
+      w.put(at, Quaternion::euler(euler.x, euler.y, euler.z));
       float t = 0.f, back = -1.f, maxShown = 0.f;
       pedals(0.f);
       w.run(10.f, [&] {
         t += kFrame;
         maxShown = std::max(maxShown, float(std::atof(w.kmhText->text.c_str())));
-        if (back < 0.f && recovery && recovery->recoveries > before) back = t;
+        // Back: upright on the map, standing.
+        const Vector3 p = w.car->transform().position();
+        if (back < 0.f && w.car->transform().up().y > 0.95f && std::fabs(p.x) < 300.f && std::fabs(p.z) < 300.f &&
+            p.y > -1.f && w.car->speed < 1.f)
+          back = t;
       });
       WheelHit hit;
       int onRoad = 0;
