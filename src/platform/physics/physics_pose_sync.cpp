@@ -13,6 +13,14 @@ namespace {
 
 using Impl = PhysicsWorld::Impl;
 
+// A collider moved under another parent is left to the structure pass, which finds its body.
+bool reparented(Impl& m, ColliderSlot& s) {
+  if (s.collider->transform().parent() == s.parent) return false;
+  s.dirty = true;
+  m.structureDirty = true;
+  return true;
+}
+
 // Moved by hand: a dynamic body is teleported there and keeps its velocity; a kinematic one
 // sweeps there during the step.
 void moveBody(Impl& m, BodySlot& b, const Pose& p) {
@@ -46,13 +54,8 @@ bool syncSolids(Impl& m, BodySlot& b, const Pose& p) {
   const Transform& bodyTransform = b.rb->transform();
   bool rebuild = false, childMoved = false;
   for (ColliderSlot* s : b.solids) {
-    if (!s->live) continue;
+    if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
-    if (c.transform().parent() != s->parent) {
-      s->dirty = true;
-      m.structureDirty = true;
-      continue;
-    }
     s->layer = c.layer();
     const Pose cp = &c.transform() == &bodyTransform ? p : worldPose(c.transform());
     if (!(shapeKeyOf(c, cp.scale) == s->key) || c.isTrigger) {
@@ -76,13 +79,8 @@ bool syncTriggers(Impl& m, BodySlot& b, const Pose& p) {
   const Transform& bodyTransform = b.rb->transform();
   bool rebuild = false;
   for (ColliderSlot* s : b.triggers) {
-    if (!s->live) continue;
+    if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
-    if (c.transform().parent() != s->parent) {
-      s->dirty = true;
-      m.structureDirty = true;
-      continue;
-    }
     const Pose cp = &c.transform() == &bodyTransform ? p : worldPose(c.transform());
     if (!(shapeKeyOf(c, cp.scale) == s->key)) {
       s->dirty = true;
@@ -120,12 +118,8 @@ void syncBodyPose(Impl& m, BodySlot& b) {
 
 // Static geometry: moved, reshaped or put on another layer.
 void syncOwnPose(Impl& m, ColliderSlot& s) {
+  if (reparented(m, s)) return;
   const Collider& c = *s.collider;
-  if (c.transform().parent() != s.parent) {
-    s.dirty = true;
-    m.structureDirty = true;
-    return;
-  }
   if (s.wheel || s.body || !s.own) return;
   const Pose cp = worldPose(c.transform());
   if (!(shapeKeyOf(c, cp.scale) == s.key)) {

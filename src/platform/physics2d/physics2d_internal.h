@@ -107,11 +107,6 @@ struct Physics2DWorld::Impl {
   // The mass is the body's; the colliders only shape how it is spread (inertia, centre).
   static void spreadMass(Rigidbody2D& rb);
 
-  // ---- colliders reaching Box2D (physics2d_sync.cpp) ----
-  void syncBodyPose(physics2d_detail::BodySlot& b);
-  // Puts the collider's fixtures on the body it belongs to now (or on a static body of its own).
-  void attachCollider(physics2d_detail::ColliderSlot& s);
-
   // ---- the step (physics2d_step.cpp) ----
   // What a step overrides for its own length and puts back after it.
   struct Holds {

@@ -92,19 +92,60 @@ void makeFixtures(ColliderSlot& s, Collider2D& c, const std::vector<ShapePart2D>
   }
 }
 
+// A body whose transform was moved by someone else is teleported there.
+void syncBodyPose(BodySlot& b) {
+  Rigidbody2D& rb = *b.rb;
+  const Pose2D pose = poseOf(rb.transform());
+  if (!samePose(pose, b.lastPose)) {
+    rb.box2dBody()->SetTransform(toB2(pose.position), pose.angle * Mathf::Deg2Rad);
+    rb.box2dBody()->SetAwake(true);
+    b.lastPose = pose;
+  }
+}
+
+// Puts the collider on the body it belongs to now, or on a static body of its own.
+void attachCollider(Physics2DWorld::Impl& im, ColliderSlot& s) {
+  Collider2D& c = *s.collider;
+  Rigidbody2D* rb = c.attachedRigidbody();
+  if (rb && !im.slotOf(rb)) rb = nullptr;
+  if (rb != s.rb || (!rb && !s.ownBody)) {
+    im.clearFixtures(s);
+    im.dropOwnBody(s);
+    s.rb = rb;
+    s.body = nullptr;
+    if (rb) {
+      s.body = rb->box2dBody();
+    } else {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      s.lastPose = poseOf(c.transform());
+      def.position = toB2(s.lastPose.position);
+      def.angle = s.lastPose.angle * Mathf::Deg2Rad;
+      s.ownBody = s.body = im.world->CreateBody(&def);
+    }
+  }
+  if (!rb) {
+    const Pose2D pose = poseOf(c.transform());
+    if (!samePose(pose, s.lastPose)) {
+      s.ownBody->SetTransform(toB2(pose.position), pose.angle * Mathf::Deg2Rad);
+      s.lastPose = pose;
+    }
+  }
+}
+
 }  // namespace
 
 void Physics2DWorld::syncTransforms() {
   Impl& im = *impl_;
   for (auto& b : im.bodies) {
     ensureBuilt(*b->rb);
-    im.syncBodyPose(*b);
+    syncBodyPose(*b);
   }
   std::vector<ShapePart2D> parts;
   for (auto& sp : im.colliders) {
     ColliderSlot& s = *sp;
     Collider2D& c = *s.collider;
-    im.attachCollider(s);
+    attachCollider(im, s);
     std::vector<float> sig = shapeSignature(c, s.body->GetTransform(), parts);
     if (!s.fixtures.empty() && sameSignature(sig, s.signature)) continue;
     im.clearFixtures(s);
@@ -117,46 +158,6 @@ void Physics2DWorld::syncTransforms() {
   }
   for (auto& b : im.bodies)
     if (b->massDirty) ensureBuilt(*b->rb);
-}
-
-void Physics2DWorld::Impl::syncBodyPose(BodySlot& b) {
-  // Teleported when its transform was moved by someone else.
-  Rigidbody2D& rb = *b.rb;
-  const Pose2D pose = poseOf(rb.transform());
-  if (!samePose(pose, b.lastPose)) {
-    rb.body_->SetTransform(toB2(pose.position), pose.angle * Mathf::Deg2Rad);
-    rb.body_->SetAwake(true);
-    b.lastPose = pose;
-  }
-}
-
-void Physics2DWorld::Impl::attachCollider(ColliderSlot& s) {
-  Collider2D& c = *s.collider;
-  Rigidbody2D* rb = c.attachedRigidbody();
-  if (rb && !slotOf(rb)) rb = nullptr;
-  if (rb != s.rb || (!rb && !s.ownBody)) {
-    clearFixtures(s);
-    dropOwnBody(s);
-    s.rb = rb;
-    s.body = nullptr;
-    if (rb) {
-      s.body = rb->body_;
-    } else {
-      b2BodyDef def;
-      def.type = b2_staticBody;
-      s.lastPose = poseOf(c.transform());
-      def.position = toB2(s.lastPose.position);
-      def.angle = s.lastPose.angle * Mathf::Deg2Rad;
-      s.ownBody = s.body = world->CreateBody(&def);
-    }
-  }
-  if (!rb) {
-    const Pose2D pose = poseOf(c.transform());
-    if (!samePose(pose, s.lastPose)) {
-      s.ownBody->SetTransform(toB2(pose.position), pose.angle * Mathf::Deg2Rad);
-      s.lastPose = pose;
-    }
-  }
 }
 
 }  // namespace qz
