@@ -10,9 +10,11 @@ namespace qz {
 namespace {
 
 // Calls `f` on every component of `list` that is active, enabled and started. Index loop: a
-// callback may enable components, which grows the list.
+// callback may enable components, which grows the list. The loop runs once per component per
+// frame; kept out of line on a cache line of its own, its speed does not depend on where the
+// linker happens to place the code around it.
 template <typename F>
-void forEachReady(const std::vector<Component*>& list, F f) {
+[[gnu::noinline, gnu::aligned(64)]] void forEachReady(const std::vector<Component*>& list, F f) {
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (c && c->isActiveAndEnabled() && c->started() && !c->destroying()) f(*c);

@@ -112,7 +112,7 @@ inline ColliderSlot* resolveSlot(const btCollisionObject* object, int index) {
   return b->solids.front();
 }
 
-// ---- shapes (collider.cpp) ----
+// ---- shapes (physics_shapes.cpp) ----
 ShapeKey shapeKeyOf(const Collider& c, const Vector3& scale);
 // Volume of a collider's shape at a world scale (for the default centre of mass and inertia).
 float shapeVolume(const Collider& c, const Vector3& scale);
