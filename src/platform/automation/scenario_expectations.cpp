@@ -149,10 +149,15 @@ bool field(World& world, const Clause& c, std::string& found, std::string& error
   Component* comp = o->getComponent(c[2]);
   if (!comp) return found = "no " + c[2] + " on " + c[1], false;
   const FieldInfo* f = comp->typeInfo().field(c[3]);
-  if (!f) return error = c[2] + " has no field " + c[3], false;
   nlohmann::json value;
-  FieldWriter writer;
-  f->write(*comp, value, writer);
+  if (f) {
+    FieldWriter writer;
+    f->write(*comp, value, writer);
+  } else if (c[3] == "enabled") {  // every component's own flag, for those that describe no such field
+    value = comp->enabled();
+  } else {
+    return error = c[2] + " has no field " + c[3], false;
+  }
   found = describe(value);
   return fieldMatches(value, c[4]);
 }

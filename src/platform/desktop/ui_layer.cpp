@@ -58,7 +58,9 @@ struct TreeWalk {
 
   void visit(const GameObject& o, const LayoutFrame& frame, int sortOrder) {
     if (!o.activeInHierarchy()) return;
-    if (const Canvas* c = o.getComponent<Canvas>(); c && c->overrideSorting) sortOrder = c->sortOrder;
+    const Canvas* canvas = o.getComponent<Canvas>();
+    if (canvas && !canvas->enabled()) return;  // a disabled canvas hides its tree
+    if (canvas && canvas->overrideSorting) sortOrder = canvas->sortOrder;
     const int mine = sequence++;
     const Rect r = frame.screenRect();
     if (o.getComponent<Graphic>() && r.width > 0.f && r.height > 0.f) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 
@@ -102,17 +103,35 @@ std::string DateTime::toText() const {
                      second(), millisecond());
 }
 
-bool DateTime::parse(std::string_view text, DateTime& out) {
+std::string DateTime::toTextWithOffset(double offsetHours) const {
+  const int minutes = std::isfinite(offsetHours) ? int(std::lround(offsetHours * 60.0)) : 0;
+  const DateTime wall = addSeconds(minutes * 60.0);
+  const int a = std::abs(minutes);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}{}{:02}:{:02}", wall.year(), wall.month(), wall.day(),
+                     wall.hour(), wall.minute(), wall.second(), wall.millisecond(), minutes < 0 ? '-' : '+', a / 60,
+                     a % 60);
+}
+
+bool DateTime::parse(std::string_view text, DateTime& out, int* offsetMinutes) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   if (!readDigits(text, 4, y) || !readChar(text, '-') || !readDigits(text, 2, mo) || !readChar(text, '-') ||
       !readDigits(text, 2, d) || !readChar(text, 'T') || !readDigits(text, 2, h) || !readChar(text, ':') ||
       !readDigits(text, 2, mi) || !readChar(text, ':') || !readDigits(text, 2, s))
     return false;
   if (readChar(text, '.') && !readDigits(text, 3, ms)) return false;
-  readChar(text, 'Z');
+  int offset = 0;
+  if (!readChar(text, 'Z') && !text.empty()) {
+    const int sign = text.front() == '-' ? -1 : 1;
+    int oh = 0, om = 0;
+    if ((!readChar(text, '+') && !readChar(text, '-')) || !readDigits(text, 2, oh) || !readChar(text, ':') ||
+        !readDigits(text, 2, om) || oh > 23 || om > 59)
+      return false;
+    offset = sign * (oh * 60 + om);
+  }
   if (!text.empty()) return false;
   if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s > 59) return false;
-  out = fromUtc(y, mo, d, h, mi, s, ms);
+  out = fromUtc(y, mo, d, h, mi, s, ms).addSeconds(-offset * 60.0);
+  if (offsetMinutes) *offsetMinutes = offset;
   return true;
 }
 

@@ -19,9 +19,13 @@ struct DateTime {
 
   // "2026-12-23T04:08:55.123Z"; years 0 to 9999 read back exactly with parse().
   std::string toText() const;
-  // Accepts what toText writes; the milliseconds and the Z may be left out. On bad text returns
-  // false and leaves out as it was.
-  static bool parse(std::string_view text, DateTime& out);
+  // The wall-clock reading `offsetHours` ahead of UTC with that offset written out
+  // ("2026-12-23T06:08:55.123+02:00"), whole minutes; parse() reads it back to this moment.
+  std::string toTextWithOffset(double offsetHours) const;
+  // Accepts what toText and toTextWithOffset write; the milliseconds and the zone may be left
+  // out (no zone reads as UTC). `offsetMinutes`, when given, gets the written offset. On bad
+  // text returns false and leaves both as they were.
+  static bool parse(std::string_view text, DateTime& out, int* offsetMinutes = nullptr);
 
   DateTime addSeconds(double seconds) const;
   DateTime addHours(double hours) const;

@@ -52,4 +52,10 @@ Canvas* Canvas::rootOf(const GameObject& object) {
   return root;
 }
 
+const Canvas* Canvas::hiding(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    if (const Canvas* c = t->gameObject().getComponent<Canvas>(); c && !c->enabled()) return c;
+  return nullptr;
+}
+
 }  // namespace qz

@@ -1,5 +1,7 @@
 #pragma once
-// The root of a UI tree. A root canvas covers the whole screen; with a reference resolution
+// The root of a UI tree. A disabled canvas hides everything on it: nothing there is drawn,
+// takes the pointer or responds, while its objects stay active (a panel shown and hidden this
+// way keeps running). A root canvas covers the whole screen; with a reference resolution
 // its children are laid out in reference units and scaled to the screen, so a layout made for
 // one resolution keeps its proportions on another. A canvas under another canvas is laid out
 // like any other element and only matters for draw order when it overrides sorting.
@@ -28,6 +30,8 @@ class Canvas : public Component {
 
   // The outermost canvas at or above the object; nullptr outside any UI tree.
   static Canvas* rootOf(const GameObject& object);
+  // A disabled canvas at or above the object, which hides it; nullptr when none does.
+  static const Canvas* hiding(const GameObject& object);
 };
 
 }  // namespace qz

@@ -125,6 +125,7 @@ struct HitSearch {
 
   void visit(GameObject& o, const LayoutFrame& frame, bool takesPointer, int sortOrder) {
     if (!o.activeInHierarchy()) return;
+    if (const Canvas* c = o.getComponent<Canvas>(); c && !c->enabled()) return;  // hides its tree
     bool reset = false, blocks = true;
     for (const PanelGroup* g : o.getComponents<PanelGroup>()) {
       if (!g->enabled()) continue;

@@ -69,6 +69,42 @@ TEST(DateTime, ParseAcceptsShortFormsAndRejectsGarbage) {
   }
 }
 
+TEST(DateTime, OffsetTextNamesTheSameMoment) {
+  struct Case {
+    double offsetHours;
+    const char* text;
+  };
+  const DateTime t{1797998935123};  // 2026-12-23T04:08:55.123Z
+  const Case cases[] = {
+      {0.0, "2026-12-23T04:08:55.123+00:00"},
+      {2.0, "2026-12-23T06:08:55.123+02:00"},
+      {-5.0, "2026-12-22T23:08:55.123-05:00"},
+      {5.75, "2026-12-23T09:53:55.123+05:45"},
+      {-9.5, "2026-12-22T18:38:55.123-09:30"},
+      {20.0, "2026-12-24T00:08:55.123+20:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.toTextWithOffset(c.offsetHours), c.text);
+    DateTime back{42};
+    int minutes = 1;
+    ASSERT_TRUE(DateTime::parse(c.text, back, &minutes)) << c.text;
+    EXPECT_EQ(back, t) << c.text;
+    EXPECT_EQ(minutes, int(c.offsetHours * 60)) << c.text;
+  }
+  DateTime back;
+  ASSERT_TRUE(DateTime::parse("2026-12-23T06:08:55+02:00", back));
+  EXPECT_EQ(back, DateTime::fromUtc(2026, 12, 23, 4, 8, 55));
+  for (const char* bad : {"2026-12-23T06:08:55.123+2:00", "2026-12-23T06:08:55.123+02", "2026-12-23T06:08:55.123+0200",
+                          "2026-12-23T06:08:55.123+24:00", "2026-12-23T06:08:55.123+02:60",
+                          "2026-12-23T06:08:55.123Z+02:00", "2026-12-23T06:08:55.123*02:00"}) {
+    DateTime out{7};
+    int minutes = 9;
+    EXPECT_FALSE(DateTime::parse(bad, out, &minutes)) << bad;
+    EXPECT_EQ(out.unixMillis, 7) << bad;
+    EXPECT_EQ(minutes, 9) << bad;
+  }
+}
+
 TEST(DateTime, ArithmeticAndOrdering) {
   const DateTime a = DateTime::fromUtc(2026, 3, 1);
   EXPECT_EQ(a.addHours(-24).toText(), "2026-02-28T00:00:00.000Z");
