@@ -16,6 +16,12 @@ void FortuneWheelConfig::describe(TypeBuilder<FortuneWheelConfig>& t) {
   t.field("animationCurve", &FortuneWheelConfig::animationCurve);
 }
 
+// The rim lights' two pictures, for scenes that name them.
+void FortuneWheelConfig::awake() {
+  Sprites::define("wheel_light_off", "", Color{0.35f, 0.22f, 0.12f, 1.f});
+  Sprites::define("wheel_light_on", "", Color{1.f, 0.9f, 0.45f, 1.f});
+}
+
 std::string FortuneWheelConfig::GetValueFormated(int val) { return text::grouped(val); }
 
 int FortuneWheelConfig::prizeOf(int slot) const {

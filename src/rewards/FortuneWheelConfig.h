@@ -22,6 +22,8 @@ class FortuneWheelConfig : public Component {
   std::vector<const Sprite*> illuminatiDots = {nullptr, nullptr};  // light images: off, on
   AnimationCurve animationCurve;                     // spin progress against time, both 0..1
 
+  void awake() override;
+
   // "{0:n0}": 1300 -> "1,300".
   static std::string GetValueFormated(int val);
   // The prize of a slot; 0 for one the wheel does not have.

@@ -151,6 +151,7 @@ void RewardTimer::Check() {
     // Only a store edited by hand gets here: the seventh claim starts the next week itself.
     Log::warning("RewardTimer: the week ended without starting again; the calendar starts again at slot 0");
     restartWeek();
+    openSlot(0);
     return;
   }
   writePref(keys::lastClaimedDay, day);

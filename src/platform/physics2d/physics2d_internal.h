@@ -15,6 +15,7 @@
 #include "platform/engine/ref.h"
 #include "platform/math/mathf.h"
 #include "platform/physics2d/collider2d.h"
+#include "platform/physics2d/hinge_joint2d.h"
 #include "platform/physics2d/physics2d_world.h"
 #include "platform/physics2d/rigidbody2d.h"
 
@@ -60,6 +61,12 @@ struct ColliderSlot {
   Pose2D lastPose{};             // of ownBody, as last placed
 };
 
+struct HingeSlot {
+  HingeJoint2D* hinge = nullptr;
+  b2Body* body = nullptr;    // the body it holds
+  b2Joint* joint = nullptr;  // null until that body is built
+};
+
 struct BodySlot {
   Rigidbody2D* rb = nullptr;
   Pose2D lastPose{};  // as last placed or written back
@@ -89,6 +96,8 @@ struct Physics2DWorld::Impl {
   std::unordered_map<const Collider2D*, physics2d_detail::ColliderSlot*> byCollider;
   std::vector<std::unique_ptr<physics2d_detail::BodySlot>> bodies;
   std::unordered_map<const Rigidbody2D*, physics2d_detail::BodySlot*> byBody;
+  std::vector<physics2d_detail::HingeSlot> hinges;
+  b2Body* ground = nullptr;  // what hinges pin bodies to, made with the first one
   bool stepping = false;
 
   physics2d_detail::BodySlot* slotOf(const Rigidbody2D* rb) {
@@ -104,6 +113,8 @@ struct Physics2DWorld::Impl {
   void clearFixtures(physics2d_detail::ColliderSlot& s);
   void dropOwnBody(physics2d_detail::ColliderSlot& s);
   void createBody(physics2d_detail::BodySlot& slot);
+  // Lets go of every hinge on `body` (before Box2D destroys it with the body).
+  void releaseHinges(const b2Body* body);
   // The mass is the body's; the colliders only shape how it is spread (inertia, centre).
   static void spreadMass(Rigidbody2D& rb);
 
@@ -125,6 +136,9 @@ struct Physics2DWorld::Impl {
   Holds holdForStep(float dt);
   void step(float dt);
   void release(const Holds& holds);
+  // Box2D solves its continuous-collision moves without joints: a hinged body they carried off
+  // its pin or past its limits is put back.
+  void holdHinges();
   void writeBack();
 
   // ---- the pairs touching after the step (physics2d_contacts.cpp) ----

@@ -83,6 +83,7 @@ void Physics2DWorld::removeBody(Rigidbody2D& rb, bool /*destroyed*/) {
       c->rb = nullptr;
     }
   if (rb.body_) {
+    impl_->releaseHinges(rb.body_);
     // Keep what it was doing, in case it is enabled again.
     rb.velocity_ = fromB2(rb.body_->GetLinearVelocity());
     rb.angularVelocity_ = rb.body_->GetAngularVelocity() * Mathf::Rad2Deg;
@@ -92,6 +93,75 @@ void Physics2DWorld::removeBody(Rigidbody2D& rb, bool /*destroyed*/) {
   rb.world_ = nullptr;
   impl_->byBody.erase(&rb);
   std::erase_if(impl_->bodies, [&rb](const auto& b) { return b->rb == &rb; });
+}
+
+// ---------------------------------------------------------------- hinges
+
+void Physics2DWorld::addHinge(HingeJoint2D& h) {
+  for (const HingeSlot& s : impl_->hinges)
+    if (s.hinge == &h) return;
+  impl_->hinges.push_back({&h});
+  h.world_ = this;
+  syncHinges();
+}
+
+void Physics2DWorld::removeHinge(HingeJoint2D& h) {
+  for (HingeSlot& s : impl_->hinges)
+    if (s.hinge == &h && s.joint) impl_->world->DestroyJoint(s.joint);
+  std::erase_if(impl_->hinges, [&h](const HingeSlot& s) { return s.hinge == &h; });
+  h.world_ = nullptr;
+}
+
+const b2Joint* Physics2DWorld::hingeJoint(const HingeJoint2D& h) const {
+  for (const HingeSlot& s : impl_->hinges)
+    if (s.hinge == &h) return s.joint;
+  return nullptr;
+}
+
+void Physics2DWorld::Impl::releaseHinges(const b2Body* body) {
+  for (HingeSlot& s : hinges)
+    if (s.body == body && s.joint) {
+      world->DestroyJoint(s.joint);
+      s.joint = nullptr;
+      s.body = nullptr;
+    }
+}
+
+void Physics2DWorld::syncHinges() {
+  Impl& im = *impl_;
+  for (HingeSlot& s : im.hinges) {
+    Rigidbody2D* rb = s.hinge->getComponent<Rigidbody2D>();
+    b2Body* body = rb && im.slotOf(rb) ? rb->box2dBody() : nullptr;
+    HingeJoint2D& h = *s.hinge;
+    if (s.joint && s.body == body) {
+      // Limits set since the hinge took hold.
+      auto* j = static_cast<b2RevoluteJoint*>(s.joint);
+      j->EnableLimit(h.useLimits);
+      j->SetLimits(std::min(h.lowerAngle, h.upperAngle) * Mathf::Deg2Rad,
+                   std::max(h.lowerAngle, h.upperAngle) * Mathf::Deg2Rad);
+      continue;
+    }
+    if (s.joint) im.world->DestroyJoint(s.joint);
+    s.joint = nullptr;
+    s.body = body;
+    if (!body) continue;
+    if (!im.ground) {
+      b2BodyDef def;
+      im.ground = im.world->CreateBody(&def);
+    }
+    if (!h.placed_) {
+      h.restAngle_ = body->GetAngle();
+      h.placed_ = true;
+    }
+    const Vector3 pin = h.transform().transformPoint({h.anchor.x, h.anchor.y, 0.f});
+    b2RevoluteJointDef def;
+    def.Initialize(im.ground, body, b2Vec2(pin.x, pin.y));
+    def.referenceAngle = h.restAngle_;
+    def.enableLimit = h.useLimits;
+    def.lowerAngle = std::min(h.lowerAngle, h.upperAngle) * Mathf::Deg2Rad;
+    def.upperAngle = std::max(h.lowerAngle, h.upperAngle) * Mathf::Deg2Rad;
+    s.joint = im.world->CreateJoint(&def);
+  }
 }
 
 // ---------------------------------------------------------------- colliders

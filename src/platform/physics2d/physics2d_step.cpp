@@ -48,6 +48,33 @@ void Physics2DWorld::Impl::release(const Holds& holds) {
   }
 }
 
+void Physics2DWorld::Impl::holdHinges() {
+  for (const HingeSlot& s : hinges) {
+    if (!s.joint) continue;
+    auto* j = static_cast<b2RevoluteJoint*>(s.joint);
+    b2Body* body = j->GetBodyB();
+    const b2Vec2 pin = j->GetAnchorA();
+    float angle = body->GetAngle();
+    float w = body->GetAngularVelocity();
+    if (j->IsLimitEnabled()) {
+      const float turned = angle - j->GetReferenceAngle();
+      if (turned < j->GetLowerLimit()) {
+        angle += j->GetLowerLimit() - turned;
+        w = std::max(w, 0.f);
+      } else if (turned > j->GetUpperLimit()) {
+        angle -= turned - j->GetUpperLimit();
+        w = std::min(w, 0.f);
+      }
+    }
+    const b2Vec2 origin = pin - b2Mul(b2Rot(angle), j->GetLocalAnchorB());
+    if (b2DistanceSquared(origin, body->GetPosition()) > b2_linearSlop * b2_linearSlop ||
+        angle != body->GetAngle()) {
+      body->SetTransform(origin, angle);
+      body->SetAngularVelocity(w);
+    }
+  }
+}
+
 void Physics2DWorld::Impl::writeBack() {
   // z and the tilt out of the plane are kept.
   for (auto& b : bodies) {

@@ -158,6 +158,7 @@ void Physics2DWorld::syncTransforms() {
   }
   for (auto& b : im.bodies)
     if (b->massDirty) ensureBuilt(*b->rb);
+  syncHinges();
 }
 
 }  // namespace qz

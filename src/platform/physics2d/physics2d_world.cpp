@@ -32,6 +32,8 @@ Physics2DWorld::Physics2DWorld(World& world) : world_(world), impl_(std::make_un
     if (!o->activeInHierarchy() || o->destroyRequested()) continue;
     for (Collider2D* c : o->getComponents<Collider2D>())
       if (c->isActiveAndEnabled()) addCollider(*c);
+    for (HingeJoint2D* h : o->getComponents<HingeJoint2D>())
+      if (h->isActiveAndEnabled()) addHinge(*h);
   }
 }
 
@@ -41,6 +43,7 @@ Physics2DWorld::~Physics2DWorld() {
     b->rb->world_ = nullptr;
     b->rb->body_ = nullptr;
   }
+  for (auto& h : impl_->hinges) h.hinge->world_ = nullptr;
   pairs_.clear();
   pendingExits_.clear();
   impl_->world.reset();
@@ -74,6 +77,7 @@ void Physics2DWorld::simulate(float dt) {
   const Impl::Holds holds = im.holdForStep(dt);
   im.step(dt);
   im.release(holds);
+  im.holdHinges();
   im.writeBack();
   dispatchChanges(im.touchingPairs());
 }

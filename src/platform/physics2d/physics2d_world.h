@@ -21,10 +21,12 @@
 #include "platform/math/vector2.h"
 
 class b2World;
+class b2Joint;
 
 namespace qz {
 
 class Collider2D;
+class HingeJoint2D;
 class Rigidbody2D;
 namespace physics2d_detail {
 struct PairState;
@@ -65,6 +67,7 @@ class Physics2DWorld final : public WorldSystem {
 
  private:
   friend class Collider2D;
+  friend class HingeJoint2D;
   friend class Rigidbody2D;
 
   using PairState = physics2d_detail::PairState;
@@ -73,6 +76,12 @@ class Physics2DWorld final : public WorldSystem {
 
   void addCollider(Collider2D& c);
   void removeCollider(Collider2D& c, bool destroyed);
+  void addHinge(HingeJoint2D& h);
+  void removeHinge(HingeJoint2D& h);
+  // The Box2D joint of a hinge that holds, else null.
+  const b2Joint* hingeJoint(const HingeJoint2D& h) const;
+  // Makes the joints of hinges whose bodies are built and lets go of those whose bodies went.
+  void syncHinges();
   void addBody(Rigidbody2D& rb);
   void removeBody(Rigidbody2D& rb, bool destroyed);
   void ensureBuilt(Rigidbody2D& rb);
