@@ -146,8 +146,11 @@ void VKS_UIDashboardDisplay::showIndicators() {
 
 // ---------------------------------------------------------------- refill and repair
 
+// The rewarded buttons leave their panel up: the reward closes it. Without a video ready, or
+// with one closed before it paid, the car would otherwise be left frozen or wrecked with no
+// panel and no way on; this way the video can be tried again and the free button still comes.
 void VKS_UIDashboardDisplay::RefillAd() {
-  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::RefillTank)) setActive(refillPenal, false);
+  showRewardedAdFor(*this, &VKS_UIDashboardDisplay::RefillTank);
   if (TimerScriptAD* timer = checkSceneInterstitial(world())) timer->panelActive = false;
 }
 
@@ -168,7 +171,7 @@ void VKS_UIDashboardDisplay::RefillTank() {
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithad() {
-  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::Repaireit)) setActive(reapireit, false);
+  showRewardedAdFor(*this, &VKS_UIDashboardDisplay::Repaireit);
   checkSceneInterstitial(world());
 }
 
@@ -179,6 +182,7 @@ void VKS_UIDashboardDisplay::ReapaireWithCoins() {
 }
 
 void VKS_UIDashboardDisplay::Repaireit() {
+  setActive(reapireit, false);
   carDamager* damager = world().findObjectOfType<carDamager>();
   if (damager) damager->repairCar();
   // The wrecked car is the damager's own; the first active car could be a parked one.

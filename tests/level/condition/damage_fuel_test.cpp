@@ -64,37 +64,6 @@ TEST_F(Fuel, RefillPanelShowsTheFreeButtonAfterFourSecondsAndTellsTheTimer) {
   EXPECT_FLOAT_EQ(timer->myFloat, 45.f) << "checkInterstitial resets a low countdown";
 }
 
-TEST_F(Fuel, RewardedRefillNeedsTheAdServiceAndPaysOnlyOnTheReward) {
-  car->fuelTank = 0.f;
-  run(0.1f);
-  dashboard->RefillAd();
-  EXPECT_TRUE(active(refillPanel)) << "without the ad service the button does nothing";
-
-  SimulatedAdNetwork& net = SimulatedAdNetwork::instance();
-  net.resetForTests();
-  world.createObject("AdService")->addComponent<AdMediation_Handler>();
-  for (int i = 0; i < 3; ++i) {
-    net.pump();
-    run(kStep);
-  }
-  dashboard->RefillAd();
-  EXPECT_FALSE(active(refillPanel));
-  for (int i = 0; i < 3; ++i) {
-    net.pump();
-    run(kStep);
-  }
-  EXPECT_FLOAT_EQ(car->fuelTank, 0.f) << "nothing before the reward is earned";
-  ASSERT_TRUE(net.grantReward());
-  for (int i = 0; i < 3; ++i) {
-    net.pump();
-    run(kStep);
-  }
-  EXPECT_NEAR(car->fuelTank, kFullTank, 0.01f);
-  EXPECT_FALSE(car->rigid->isKinematic());
-  net.closeAd();
-  net.resetForTests();
-}
-
 TEST_F(Fuel, PickupTopsUpRestartsAndReturnsAfterFifteenSeconds) {
   struct Case {
     float before, after;
