@@ -19,6 +19,7 @@ class OptionsTest : public MenusFixture {
     MenusFixture::SetUp();
     QualitySettings::reset();
     VehicleSettings::instance().mobileController = MobileController::TouchScreen;
+    VehicleSettings::instance().units = SpeedUnit::KMH;
     AudioMixer::setMasterVolume(1.f);
   }
   void TearDown() override {
@@ -43,6 +44,8 @@ class OptionsTest : public MenusFixture {
     options->tilt = toggle("Accelerometer", p);
     wheel = toggle("SteeringWheel", p);
     options->joystick = toggle("Joystick", p);
+    options->kmh = toggle("KMH", p);
+    options->mph = toggle("MPH", p);
     options->low = toggle("Low", p);
     options->med = toggle("Medium", p);
     options->high = toggle("High", p);
@@ -125,6 +128,41 @@ TEST_F(OptionsTest, TheSchemeTogglesStoreTheSchemeAndHandItToTheCars) {
   EXPECT_EQ(Prefs::getInt("ControllerType"), 2);
   EXPECT_EQ(changes(), 3);
   TearDownListener();
+}
+
+TEST_F(OptionsTest, TheUnitTogglesChooseKmhOrMphForTheDashboardAndTheChoiceIsKeptForTheNextStart) {
+  build();
+  open();
+  EXPECT_TRUE(options->kmh->isOn());
+  EXPECT_FALSE(options->mph->isOn());
+  listen();
+  options->SetSpeedUnit(&options->mph->gameObject());
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  EXPECT_EQ(Prefs::getInt("SpeedUnit", -1), 1);
+  EXPECT_FALSE(options->kmh->isOn());
+  EXPECT_TRUE(options->mph->isOn());
+  EXPECT_EQ(changes(), 1);
+
+  options->SetSpeedUnit(&options->mph->gameObject());  // on already: only switched off
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  EXPECT_EQ(changes(), 1);
+  options->SetSpeedUnit(&options->low->gameObject());  // no unit of that name
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  EXPECT_EQ(changes(), 2);
+  TearDownListener();
+
+  // The next start: the shipped settings again, then the stored unit on top; the panel shows it.
+  VehicleSettings::reload();
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::KMH);
+  OptionsManager::applyStoredSpeedUnit();
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  reset();
+  build();
+  open();
+  EXPECT_FALSE(options->kmh->isOn());
+  EXPECT_TRUE(options->mph->isOn());
+  OptionsManager::applyStoredSpeedUnit();  // nothing stored after the reset: the unit stays
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
 }
 
 TEST_F(OptionsTest, ThePanelsQualityTogglesUseLevelsZeroToTwoAndStoreNothing) {
