@@ -35,13 +35,13 @@ class GameHost : public ScenarioHost {
   // Commits the store and tears the world down, as a normal exit does.
   void stop();
 
+  bool running() const override { return world_ != nullptr; }
   World& world() override { return *world_; }
   void runFrame() override;
   float frameSeconds() const override { return 1.f / float(options_.fps); }
   void restart() override;
   void quit() override { stop(); }
 
-  bool running() const { return world_ != nullptr; }
   const GameOptions& options() const { return options_; }
   const std::filesystem::path& prefsFile() const { return prefsFile_; }
 

@@ -65,7 +65,7 @@ bool windowAvailable() {
 int main(int argc, char** argv) {
   using namespace qz;
   CLI::App cli{"QZ Drive"};
-  bool headless = false, dump = false, demo = false, frameStats = false;
+  bool headless = false, dump = false, dumpFields = false, demo = false, frameStats = false;
   int frames = -1, fps = 60;
   uint32_t seed = 0;
   std::string script, dataDir, startScene, screenshot;
@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
   cli.add_option("--fps", fps, "simulated frames per second (default 60)")->check(CLI::PositiveNumber);
   cli.add_option("--start-scene", startScene, "start in this scene instead of build index 0");
   cli.add_flag("--dump", dump, "print the scene tree after the frames have run");
+  cli.add_flag("--dump-fields", dumpFields, "like --dump, with tags, layers, local transforms and every field value");
   cli.add_flag("--demo", demo, "headless demo: play the game for a while, printing progress");
   cli.add_option("--screenshot", screenshot, "in the window: after --frames frames, write the last frame as a PNG");
   cli.add_flag("--frame-stats", frameStats, "in the window: print the median and p95 frame time and the game logic share at exit");
   CLI11_PARSE(cli, argc, argv);
 
+  dump = dump || dumpFields;
   const bool scripted = !script.empty() || dump;
   if (!screenshot.empty() && (headless || scripted)) {
     std::fprintf(stderr, "--screenshot needs the window: leave out --headless, --script and --dump\n");
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
   } else {
     if (frames < 0) frames = 0;
     for (int i = 0; i < frames && host.running() && !App::quitRequested(); ++i) host.runFrame();
-    if (dump && host.running()) std::printf("%s", dumpScene(host.world()).c_str());
+    if (dump && host.running()) std::printf("%s", dumpScene(host.world(), {.fields = dumpFields}).c_str());
   }
   host.stop();
   Http::shutdown();

@@ -15,19 +15,8 @@ namespace {
 
 class OptionsTest : public MenusFixture {
  protected:
-  void SetUp() override {
-    MenusFixture::SetUp();
-    QualitySettings::reset();
-    VehicleSettings::instance().mobileController = MobileController::TouchScreen;
-    VehicleSettings::instance().units = SpeedUnit::KMH;
-    AudioMixer::setMasterVolume(1.f);
-  }
-  void TearDown() override {
-    MenusFixture::TearDown();
-    QualitySettings::reset();
-    VehicleSettings::reload();
-    AudioMixer::setMasterVolume(1.f);
-  }
+  // A listener left behind would outlive the fixture it counts for.
+  void TearDown() override { OptionsManager::unsubscribe(subscription_); }
 
   Toggle* toggle(const char* name, Transform* parent, bool on = false) {
     auto* t = object(name, true, parent)->addComponent<Toggle>();
@@ -61,7 +50,6 @@ class OptionsTest : public MenusFixture {
   std::vector<bool> schemes() const { return {options->touch->isOn(), options->tilt->isOn(), options->joystick->isOn()}; }
   int changes() const { return changes_; }
   void listen() { subscription_ = OptionsManager::subscribe([this] { ++changes_; }); }
-  void TearDownListener() { OptionsManager::unsubscribe(subscription_); }
 
   GameObject* panel = nullptr;
   OptionsManager* options = nullptr;
@@ -127,7 +115,6 @@ TEST_F(OptionsTest, TheSchemeTogglesStoreTheSchemeAndHandItToTheCars) {
   options->SetControllerType(&options->low->gameObject());
   EXPECT_EQ(Prefs::getInt("ControllerType"), 2);
   EXPECT_EQ(changes(), 3);
-  TearDownListener();
 }
 
 TEST_F(OptionsTest, TheUnitTogglesChooseKmhOrMphForTheDashboardAndTheChoiceIsKeptForTheNextStart) {
@@ -149,19 +136,18 @@ TEST_F(OptionsTest, TheUnitTogglesChooseKmhOrMphForTheDashboardAndTheChoiceIsKep
   options->SetSpeedUnit(&options->low->gameObject());  // no unit of that name
   EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
   EXPECT_EQ(changes(), 2);
-  TearDownListener();
 
   // The next start: the shipped settings again, then the stored unit on top; the panel shows it.
   VehicleSettings::reload();
   EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::KMH);
   OptionsManager::applyStoredSpeedUnit();
   EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
-  reset();
   build();
   open();
   EXPECT_FALSE(options->kmh->isOn());
   EXPECT_TRUE(options->mph->isOn());
-  OptionsManager::applyStoredSpeedUnit();  // nothing stored after the reset: the unit stays
+  Prefs::deleteKey("SpeedUnit");
+  OptionsManager::applyStoredSpeedUnit();  // nothing stored: the unit stays as it is
   EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
 }
 

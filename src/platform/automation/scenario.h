@@ -6,17 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/frame_host.h"
+
 namespace qz {
 
 class World;
 
 // What a script drives: the running game.
-class ScenarioHost {
+class ScenarioHost : public FrameHost {
  public:
-  virtual ~ScenarioHost() = default;
-  virtual World& world() = 0;
-  virtual void runFrame() = 0;
-  virtual float frameSeconds() const = 0;
   // Ends the running game as a normal exit would, then starts it again on the same data.
   virtual void restart() = 0;
   // Ends the running game as a normal exit would.

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/game_host.h"
+#include "platform/engine/frame_host.h"
 #include "platform/engine/world.h"
 #include "platform/render/gl.h"
 #include "platform/render/scene_renderer.h"
@@ -57,7 +57,7 @@ bool DesktopApp::registerLayer(int order, std::string name, LayerMaker make) {
   return true;
 }
 
-void DesktopApp::createRegisteredLayers(GameHost& host) {
+void DesktopApp::createRegisteredLayers(FrameHost& host) {
   auto list = registeredLayers();
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   for (auto& r : list) {
@@ -208,7 +208,7 @@ void DesktopApp::drawFrame(World& world) {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-int DesktopApp::run(GameHost& host, int maxFrames) {
+int DesktopApp::run(FrameHost& host, int maxFrames) {
   if (!window_) {
     Log::error("desktop: run() without an open window");
     return 0;

@@ -3,7 +3,7 @@
 // context, and the main loop that runs the game one frame per display refresh.
 //
 // Each loop iteration: SDL events go to the layers (last added first) until one consumes it,
-// then every layer's beforeFrame, then GameHost::runFrame (the game logic), then the 3D scene
+// then every layer's beforeFrame, then FrameHost::runFrame (the game logic), then the 3D scene
 // is drawn, an ImGui frame is opened, every layer's drawOverlay runs (first added first) and
 // the ImGui frame is drawn over the scene; then the buffers swap (vsync paces the loop).
 //
@@ -20,7 +20,7 @@
 namespace qz {
 
 class World;
-class GameHost;
+class FrameHost;
 class SceneRenderer;
 struct RenderStats;
 
@@ -49,7 +49,7 @@ struct DesktopOptions {
 };
 
 // Frame timing, for --frame-stats: the work of each loop iteration (events, game logic, drawing,
-// buffer swap; not the pacing wait) and the part of it spent in GameHost::runFrame.
+// buffer swap; not the pacing wait) and the part of it spent in FrameHost::runFrame.
 struct FrameStats {
   std::vector<double> frameMs;
   std::vector<double> logicMs;
@@ -80,13 +80,13 @@ class DesktopApp {
   // Layers the front end's parts provide register a maker from a static initialiser, so the
   // executable needs no list of them. Lower `order` is added first (drawn under, sees events
   // last). createRegisteredLayers() makes and adds them all; the app owns what it made.
-  using LayerMaker = std::function<std::unique_ptr<DesktopLayer>(DesktopApp&, GameHost&)>;
+  using LayerMaker = std::function<std::unique_ptr<DesktopLayer>(DesktopApp&, FrameHost&)>;
   static bool registerLayer(int order, std::string name, LayerMaker make);
-  void createRegisteredLayers(GameHost& host);
+  void createRegisteredLayers(FrameHost& host);
 
   // Runs until the window closes, the game asks to quit or `maxFrames` frames (< 0: no limit)
   // have run. Returns the number of frames run.
-  int run(GameHost& host, int maxFrames = -1);
+  int run(FrameHost& host, int maxFrames = -1);
 
   // Writes the last frame run() drew as a PNG; false with a log line. When run() stops at
   // maxFrames it leaves that last frame unswapped so its pixels can still be read.

@@ -42,10 +42,10 @@ bool registerDesktopLayers() {
   static bool done = false;
   if (done) return true;
   done = true;
-  DesktopApp::registerLayer(10, "input", [](DesktopApp& app, GameHost&) { return std::make_unique<InputLayer>(app); });
-  DesktopApp::registerLayer(20, "audio", [](DesktopApp&, GameHost&) { return std::make_unique<AudioLayer>(); });
-  DesktopApp::registerLayer(50, "ui", [](DesktopApp& app, GameHost&) { return std::make_unique<UiLayer>(app); });
-  DesktopApp::registerLayer(90, "ads", [](DesktopApp& app, GameHost&) {
+  DesktopApp::registerLayer(10, "input", [](DesktopApp& app, FrameHost&) { return std::make_unique<InputLayer>(app); });
+  DesktopApp::registerLayer(20, "audio", [](DesktopApp&, FrameHost&) { return std::make_unique<AudioLayer>(); });
+  DesktopApp::registerLayer(50, "ui", [](DesktopApp& app, FrameHost&) { return std::make_unique<UiLayer>(app); });
+  DesktopApp::registerLayer(90, "ads", [](DesktopApp& app, FrameHost&) {
     return std::make_unique<AdOverlayLayer>(app, SimulatedAdNetwork::instance());
   });
   return true;

@@ -68,10 +68,9 @@ TEST_F(Fuel, PickupTopsUpRestartsAndReturnsAfterFifteenSeconds) {
   struct Case {
     float before, after;
   } cases[] = {{95.f, 135.f}, {100.f, 140.f}, {101.f, 101.f}, {0.f, 40.f}};
-  const TemplateAsset* pickupTemplate = lib.templateAsset("FuelPickup");
-  ASSERT_NE(pickupTemplate, nullptr);
-  for (const Case& c : cases) {
-    GameObject* pickup = world.instantiate(*pickupTemplate, Vector3{0.f, 0.f, 30.f}, Quaternion::identity());
+    for (const Case& c : cases) {
+    GameObject* pickup = spawn("FuelPickup", {0.f, 0.f, 30.f});
+    ASSERT_NE(pickup, nullptr);
     run(0.1f);
     car->fuelTank = c.before;
     car->stopEngine();
@@ -95,8 +94,8 @@ TEST_F(Fuel, PickupTopsUpRestartsAndReturnsAfterFifteenSeconds) {
 }
 
 TEST_F(Fuel, PickupSpinsHalfATurnPerSecondAtTheDefaultSpeed) {
-  GameObject* pickup = world.instantiate(*lib.templateAsset("FuelPickup"), Vector3{50.f, 0.f, 50.f},
-                                         Quaternion::identity());
+  GameObject* pickup = spawn("FuelPickup", {50.f, 0.f, 50.f});
+  ASSERT_NE(pickup, nullptr);
   run(0.5f);
   EXPECT_NEAR(pickup->transform().eulerAngles().y, 45.f, 0.5f);
 }

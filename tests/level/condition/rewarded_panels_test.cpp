@@ -15,18 +15,8 @@ namespace {
 
 class RewardedPanels : public CarConditionFixture {
  protected:
-  void TearDown() override {
-    SimulatedAdNetwork::instance().closeAd();
-    SimulatedAdNetwork::instance().resetForTests();
-    CarConditionFixture::TearDown();
-  }
-  // Lets the network answer (it replies a frame late).
-  void settle() {
-    for (int i = 0; i < 3; ++i) {
-      SimulatedAdNetwork::instance().pump();
-      run(kStep);
-    }
-  }
+  // The network answers a frame late.
+  void settle() { frames(3); }
   void wreck() {
     for (int i = 0; i < 16; ++i) {
       damager->onCollisionEnter(impact(15.f));
@@ -48,7 +38,6 @@ TEST_P(RewardedPanelCase, TheVideoButtonLeavesThePanelUpUntilTheRewardArrives) {
   const auto [which, advert] = GetParam();
   const bool refill = which == Panel::Refill;
   SimulatedAdNetwork& net = SimulatedAdNetwork::instance();
-  net.resetForTests();
   if (advert == Advert::NoVideo) net.setAvailability(AdFormat::Rewarded, Availability::None);
   if (advert != Advert::NoService) world.createObject("AdService")->addComponent<AdMediation_Handler>();
   settle();
