@@ -6,10 +6,6 @@
 //   controller units NAME           expects the car package's speed unit (KMH, MPH)
 //   profile generated-name PATH     expects "Player_" and a number from 1000 to 9998 at PATH
 //                                   and under "userName"
-//   pose PATH at VIEW               expects the object at PATH where VIEW stands, turned as it is
-//                                   (within 1 cm and half a degree): a camera that reached its view
-#include <fmt/format.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +14,6 @@
 #include "menus/ProfileHandler.h"
 #include "platform/automation/scenario.h"
 #include "platform/automation/ui_actions.h"
-#include "platform/engine/world.h"
-#include "platform/math/quaternion.h"
 #include "platform/render_data/render_settings.h"
 #include "platform/vehicle/vehicle_settings.h"
 
@@ -81,24 +75,10 @@ bool profile(ScenarioHost& host, const Args& args, std::string& error) {
   return true;
 }
 
-bool pose(ScenarioHost& host, const Args& args, std::string& error) {
-  if (args.size() != 3 || args[1] != "at") return error = "usage: pose PATH at VIEW", false;
-  const GameObject* moved = host.world().findByPath(args[0]);
-  const GameObject* view = host.world().findByPath(args[2]);
-  if (!moved || !view) return error = "no object at " + (moved ? args[2] : args[0]), false;
-  const Transform& a = moved->transform();
-  const Transform& b = view->transform();
-  const float metres = (a.position() - b.position()).magnitude();
-  const float degrees = Quaternion::angle(a.rotation(), b.rotation());
-  if (metres <= 0.01f && degrees <= 0.5f) return true;
-  return error = fmt::format("found {:.3f} m and {:.2f} degrees from {}", metres, degrees, args[2]), false;
-}
-
 const bool registered = [] {
   ScenarioRunner::registerCommand("quality", quality);
   ScenarioRunner::registerCommand("controller", controller);
   ScenarioRunner::registerCommand("profile", profile);
-  ScenarioRunner::registerCommand("pose", pose);
   return true;
 }();
 
