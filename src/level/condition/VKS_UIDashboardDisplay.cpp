@@ -154,8 +154,8 @@ void VKS_UIDashboardDisplay::RefillAd() {
   if (TimerScriptAD* timer = checkSceneInterstitial(world())) timer->panelActive = false;
 }
 
+// The free buttons: the refill and the repair close their own panel.
 void VKS_UIDashboardDisplay::ReFillCoins() {
-  setActive(refillPenal, false);
   RefillTank();
   afterFreeChoice();
 }
@@ -176,7 +176,6 @@ void VKS_UIDashboardDisplay::ReapaireWithad() {
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithCoins() {
-  setActive(reapireit, false);
   Repaireit();
   afterFreeChoice();
 }
