@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace qz {
 namespace {
@@ -33,6 +34,16 @@ const Sprite* Sprites::define(std::string_view name, std::string texture, Color 
   Sprite* s = findOrMake(name);
   s->texture = std::move(texture);
   s->color = color;
+  return s;
+}
+
+const Sprite* Sprites::defineDrawn(std::string_view name, Color color, std::string icon, Color iconColor) {
+  if (name.empty()) return nullptr;
+  Sprite* s = findOrMake(name);
+  s->texture.clear();
+  s->color = color;
+  s->icon = std::move(icon);
+  s->iconColor = iconColor;
   return s;
 }
 
