@@ -1,5 +1,6 @@
 // Registers the game's scenario commands and its UI theme with the engine layer (component
 // types register themselves when their files are linked).
+#include "app/screen_commands.h"
 #include "core/core_scenario_commands.h"
 #include "core/game_theme.h"
 #include "level/controller/level_scenario_commands.h"
@@ -11,6 +12,7 @@ void registerGame() {
     installGameTheme();
     registerCoreScenarioCommands();
     registerLevelScenarioCommands();
+    registerScreenCommands();
     return true;
   }();
   (void)once;
