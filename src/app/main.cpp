@@ -108,7 +108,7 @@ bool windowAvailable() {
 int main(int argc, char** argv) {
   using namespace qz;
   CLI::App cli{"QZ Drive"};
-  bool headless = false, dump = false, demo = false, frameStats = false, window = false;
+  bool headless = false, dump = false, dumpFields = false, demo = false, frameStats = false, window = false;
   int frames = -1, fps = 60;
   uint32_t seed = 0;
   std::string script, dataDir, startScene, screenshot, shots;
@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
   cli.add_option("--fps", fps, "simulated frames per second (default 60)")->check(CLI::PositiveNumber);
   cli.add_option("--start-scene", startScene, "start in this scene instead of build index 0");
   cli.add_flag("--dump", dump, "print the scene tree after the frames have run");
+  cli.add_flag("--dump-fields", dumpFields, "like --dump, with tags, layers, local transforms and every field value");
   cli.add_flag("--demo", demo, "headless demo: play the game for a while, printing progress");
   cli.add_option("--screenshot", screenshot, "in the window: after --frames frames, write the last frame as a PNG");
   cli.add_flag("--window", window, "play --script in the window instead of headless (its screenshot lines then write PNGs)");
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--frame-stats", frameStats, "in the window: print the median and p95 frame time and the game logic share at exit");
   CLI11_PARSE(cli, argc, argv);
 
+  dump = dump || dumpFields;
   if (window && (script.empty() || headless || dump)) {
     std::fprintf(stderr, "--window plays a --script in the window: give --script, leave out --headless and --dump\n");
     return 2;
@@ -185,7 +187,7 @@ int main(int argc, char** argv) {
   } else {
     if (frames < 0) frames = 0;
     for (int i = 0; i < frames && host.running() && !App::quitRequested(); ++i) host.runFrame();
-    if (dump && host.running()) std::printf("%s", dumpScene(host.world()).c_str());
+    if (dump && host.running()) std::printf("%s", dumpScene(host.world(), {.fields = dumpFields}).c_str());
   }
   host.stop();
   Http::shutdown();

@@ -2,7 +2,9 @@
 // The game's data files under one root directory:
 //   project.json           build order of scenes, layer names, tags, quality levels, input axes
 //   scenes/NAME.json       {"scene": "NAME", "objects": [object...]}
-//   templates/NAME.json    one object (its tree is copied by World::instantiate)
+//   templates/NAME.json    one object (its tree is copied by World::instantiate); its top may
+//                          declare "parameters": {"label": "Label:Text.text",
+//                          "anchor": [".:RectLayout.anchorMin", ".:RectLayout.anchorMax"]}
 //   resources/NAME.json    {"type": "RecordType", ...fields...} loaded by Resources::load<T>
 //
 // An object:
@@ -13,9 +15,12 @@
 // or a template instance:
 //   {"template": "NAME", "name"?, "tag"?, "layer"?, "active"?, "position"?, "rotation"?, "scale"?,
 //    "overrides"?: {"Child/Path": {"TypeName": {"field": value, "enabled"?: false},
-//                                  "active"?, "tag"?, "layer"?, "position"?, "rotation"?, "scale"?}},
-//    "components"?: [...added to its root], "children"?: [...added under its root]}
+//                                  "active"?, "tag"?, "layer"?, "position"?, "rotation"?, "scale"?,
+//                                  "components"?: [...added], "children"?: [...added]}},
+//    "components"?: [...added to its root], "children"?: [...added under its root],
+//    "PARAMETER"?: value (sets every target of the template's parameter; an override wins)}
 // ("" or "." in overrides is the instance's root). Field value forms: platform/reflect/field_codec.h.
+// Values in overrides and parameters are read in the file that writes them: "/..." paths are its.
 //
 // A bad file is refused whole with one log line naming the file, the object path and the field.
 #include <nlohmann/json.hpp>
@@ -160,8 +165,14 @@ void installSceneIo(World& world, AssetLibrary& assets);
 GameObject* copyObjectTree(World& world, const GameObject& original, Scene& scene, Transform* parent,
                            AssetSource* assets);
 
+struct DumpOptions {
+  // Also each object's tag, layer and local transform, and every field of every component in
+  // scene-file form (references as paths), one line each: enough to compare two loads of a scene.
+  bool fields = false;
+};
+
 // Every object of every loaded scene (persistent scene last, marked), one line each, indented by
 // depth: path, active flags (self / hierarchy), then its components with their enabled flags.
-std::string dumpScene(const World& world);
+std::string dumpScene(const World& world, const DumpOptions& options = {});
 
 }  // namespace qz

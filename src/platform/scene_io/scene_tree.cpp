@@ -137,6 +137,9 @@ constexpr std::string_view kObjectKeys[] = {"name", "tag", "layer", "active", "p
 constexpr std::string_view kInstanceKeys[] = {"template", "name",     "tag",      "layer",      "active", "position",
                                               "rotation", "scale",    "overrides", "components", "children"};
 constexpr std::string_view kPropertyKeys[] = {"tag", "layer", "active", "position", "rotation", "scale"};
+// What an override may give an object besides component fields: its properties, and additions.
+constexpr std::string_view kOverrideKeys[] = {"tag",      "layer", "active",     "position",
+                                              "rotation", "scale", "components", "children"};
 
 template <size_t N>
 bool among(const std::string_view (&list)[N], std::string_view key) {
@@ -154,7 +157,9 @@ std::string listOf(const std::string_view (&list)[N]) {
 
 class Loader {
  public:
-  Loader(AssetLibrary& assets, PreparedTree& tree) : assets_(assets), t_(tree) {}
+  // `templateDocument`: the document is a template, whose top object may declare parameters.
+  Loader(AssetLibrary& assets, PreparedTree& tree, bool templateDocument)
+      : assets_(assets), t_(tree), templateDocument_(templateDocument) {}
 
   std::string error;
 
@@ -171,7 +176,7 @@ class Loader {
     const std::string label = displayName(obj, slot);
     if (obj.contains("template")) return addInstance(obj, parent, scope, file, label, defaultName);
     for (const auto& [key, unused] : obj.items())
-      if (!among(kObjectKeys, key))
+      if (!among(kObjectKeys, key) && !declaresParameters(key, parent))
         return fail(file, slotPath(parent, label), key, "unknown key of an object (" + listOf(kObjectKeys) + ")");
     std::string name;
     if (!readName(obj, parent, file, slot, defaultName, name)) return -1;
@@ -183,7 +188,98 @@ class Loader {
     return id;
   }
 
+  // The "parameters" of a template's top object `root`: {"name": "Child/Path:Type.field" or [...]}.
+  bool readParameters(const json& obj, int root, const std::string& file) {
+    const auto it = obj.find("parameters");
+    if (it == obj.end()) return true;
+    const std::string path = t_.pathOf(root);
+    if (!it->is_object())
+      return failed(file, path, "parameters", "expected an object of parameter names, found " + shortJson(*it));
+    for (auto p = it->begin(); p != it->end(); ++p) {
+      const std::string label = "parameters." + p.key();
+      if (among(kInstanceKeys, p.key()))
+        return failed(file, path, label,
+                      "a parameter cannot be named like a key of an instance (" + listOf(kInstanceKeys) + ")");
+      const json targets = p->is_array() ? *p : json::array({*p});
+      if (targets.empty()) return failed(file, path, label, "a parameter needs at least one target");
+      ParameterSpec spec{p.key(), {}};
+      for (const json& target : targets) {
+        ParameterSpec::Target out;
+        std::string why;
+        if (!readTarget(root, target, out, why)) return failed(file, path, label, why);
+        spec.targets.push_back(out);
+      }
+      t_.parameters.push_back(std::move(spec));
+    }
+    return true;
+  }
+
  private:
+  bool declaresParameters(std::string_view key, int parent) const {
+    return templateDocument_ && parent < 0 && key == "parameters";
+  }
+
+  // "Child/Path:Type.field" below `root`.
+  bool readTarget(int root, const json& target, ParameterSpec::Target& out, std::string& why) {
+    const std::string form = "a target is \"Child/Path:Type.field\" (\".:Type.field\" for the top object)";
+    if (!target.is_string()) {
+      why = form + ", found " + shortJson(target);
+      return false;
+    }
+    const std::string& text = target.get_ref<const std::string&>();
+    const size_t colon = text.rfind(':');
+    const size_t dot = colon == std::string::npos ? std::string::npos : text.find('.', colon);
+    if (dot == std::string::npos || dot == colon + 1 || dot + 1 == text.size()) {
+      why = form + ", found \"" + text + "\"";
+      return false;
+    }
+    if (walkDown(root, std::string_view(text).substr(0, colon), out.node, why) != Found::Yes) return false;
+    const std::string typeName = text.substr(colon + 1, dot - colon - 1);
+    const std::string fieldName = text.substr(dot + 1);
+    const auto& components = t_.nodes[size_t(out.node)].components;
+    for (size_t k = 0; k < components.size(); ++k)
+      if (components[k].type->name == typeName) {
+        out.component = k;
+        out.field = components[k].type->field(fieldName);
+        if (out.field) return true;
+        why = fmt::format("\"{}\": {} has no field '{}'", text, typeName, fieldName);
+        return false;
+      }
+    why = fmt::format("\"{}\": {} has no {} component", text, t_.pathOf(out.node), typeName);
+    return false;
+  }
+
+  // Follows child names from `at` ("" and "." stay); `why` says where it stopped.
+  Found walkDown(int at, std::string_view path, int& out, std::string& why) const {
+    std::string_view rest = path;
+    while (!rest.empty()) {
+      const size_t slash = rest.find('/');
+      const std::string_view seg = rest.substr(0, slash);
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+      if (seg.empty() || seg == ".") continue;
+      int next = -1;
+      const Found f = childNamed(t_, at, seg, next);
+      if (f != Found::Yes) {
+        why = fmt::format("{} '{}' under {}", f == Found::Dangling ? "no object" : "more than one object named", seg,
+                          t_.pathOf(at));
+        return f;
+      }
+      at = next;
+    }
+    out = at;
+    return Found::Yes;
+  }
+
+  // Sets (or replaces) one field value of a component about to be built.
+  static void setField(ComponentSpec& spec, const FieldValue& value) {
+    for (FieldValue& existing : spec.fields)
+      if (existing.info == value.info) {
+        existing = value;
+        return;
+      }
+    spec.fields.push_back(value);
+  }
+
   int fail(std::string_view file, std::string_view path, std::string_view field, std::string_view what) {
     if (error.empty())
       error = field.empty() ? fmt::format("{}: {}: {}", file, path, what)
@@ -333,10 +429,6 @@ class Loader {
 
   int addInstance(const json& obj, int parent, int scope, const std::string& file, const std::string& slot,
                   std::string_view defaultName) {
-    for (const auto& [key, unused] : obj.items())
-      if (!among(kInstanceKeys, key))
-        return fail(file, slotPath(parent, slot), key,
-                    "unknown key of a template instance (" + listOf(kInstanceKeys) + ")");
     const json& nameJson = obj["template"];
     if (!nameJson.is_string())
       return fail(file, slotPath(parent, slot), "template", "expected a template name, found " + shortJson(nameJson));
@@ -344,6 +436,11 @@ class Loader {
     std::string why;
     std::shared_ptr<const PreparedTree> source = assets_.templateTree(templateName, why);
     if (!source) return fail(file, slotPath(parent, slot), "template", why);
+    for (const auto& [key, unused] : obj.items())
+      if (!among(kInstanceKeys, key) && !parameterNamed(*source, key) && !declaresParameters(key, parent))
+        return fail(file, slotPath(parent, slot), key,
+                    "unknown key of a template instance (" + listOf(kInstanceKeys) + ") or parameter of template '" +
+                        templateName + "' (" + parameterList(*source) + ")");
     t_.uses.push_back(source);
 
     // Copy the template's tree; its documents keep their own scopes.
@@ -375,6 +472,12 @@ class Loader {
       t_.nodes[size_t(root)].name = std::move(name);
     }
     if (!readProperties(root, obj, file)) return -1;
+    // Parameters first: an override of the same field is the more specific of the two.
+    for (const ParameterSpec& p : source->parameters)
+      if (auto it = obj.find(p.name); it != obj.end())
+        for (const ParameterSpec::Target& target : p.targets)
+          setField(t_.nodes[size_t(nodeOffset + target.node)].components[target.component],
+                   {target.field, &*it, scope, &file});
     if (auto it = obj.find("overrides"); it != obj.end()) {
       if (!it->is_object())
         return fail(file, t_.pathOf(root), "overrides", "expected an object of paths, found " + shortJson(*it));
@@ -389,31 +492,19 @@ class Loader {
                      const std::string& file) {
     const std::string label = "overrides[\"" + path + "\"]";
     int at = root;
-    std::string_view rest = path;
-    while (!rest.empty()) {
-      const size_t slash = rest.find('/');
-      const std::string_view seg = rest.substr(0, slash);
-      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-      if (seg.empty() || seg == ".") continue;
-      int next = -1;
-      const Found f = childNamed(t_, at, seg, next);
-      if (f != Found::Yes)
-        return failed(file, t_.pathOf(root), label,
-                      fmt::format("{} '{}' under {} (template '{}')",
-                                  f == Found::Dangling ? "no object" : "more than one object named", seg,
-                                  t_.pathOf(at), templateName));
-      at = next;
-    }
+    std::string why;
+    if (walkDown(root, path, at, why) != Found::Yes)
+      return failed(file, t_.pathOf(root), label, fmt::format("{} (template '{}')", why, templateName));
     if (!ov.is_object())
       return failed(file, t_.pathOf(at), label, "expected an object of overrides, found " + shortJson(ov));
     if (!readProperties(at, ov, file)) return false;
     for (auto it = ov.begin(); it != ov.end(); ++it) {
       const std::string& key = it.key();
-      if (among(kPropertyKeys, key)) continue;
+      if (among(kOverrideKeys, key)) continue;
       const TypeInfo* type = TypeRegistry::instance().find(key);
       if (!type)
         return failed(file, t_.pathOf(at), label + "." + key,
-                      "unknown component type (or property: " + listOf(kPropertyKeys) + ")");
+                      "unknown component type (or key: " + listOf(kOverrideKeys) + ")");
       ComponentSpec* spec = nullptr;
       for (ComponentSpec& cs : t_.nodes[size_t(at)].components)
         if (cs.type == type) {
@@ -434,21 +525,27 @@ class Loader {
         }
         const FieldInfo* info = type->field(f.key());
         if (!info) return failed(file, t_.pathOf(at), key + "." + f.key(), "unknown field of " + key);
-        FieldValue value{info, &*f, scope, &file};
-        bool replaced = false;
-        for (FieldValue& existing : spec->fields)
-          if (existing.info == info) {
-            existing = value;
-            replaced = true;
-          }
-        if (!replaced) spec->fields.push_back(value);
+        setField(*spec, {info, &*f, scope, &file});
       }
     }
-    return true;
+    // Added after the template's own, as an instance adds to its root.
+    return addComponents(at, ov, scope, file) && addChildren(at, ov, scope, file);
+  }
+
+  static bool parameterNamed(const PreparedTree& source, std::string_view key) {
+    for (const ParameterSpec& p : source.parameters)
+      if (p.name == key) return true;
+    return false;
+  }
+  static std::string parameterList(const PreparedTree& source) {
+    std::string out;
+    for (const ParameterSpec& p : source.parameters) out += (out.empty() ? "" : ", ") + p.name;
+    return out.empty() ? "it has none" : out;
   }
 
   AssetLibrary& assets_;
   PreparedTree& t_;
+  bool templateDocument_ = false;
 };
 
 // ---------------------------------------------------------------- checking values
@@ -488,11 +585,11 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
 
 bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, PreparedTree& tree, std::string& error,
                     std::string_view defaultName) {
-  Loader loader(assets, tree);
+  Loader loader(assets, tree, single);
   const int scope = loader.newScope();
   if (single) {
     const int id = loader.addObject(objects, -1, scope, tree.file, "object", defaultName);
-    if (id < 0) {
+    if (id < 0 || !loader.readParameters(objects, id, tree.file)) {
       error = loader.error;
       return false;
     }

@@ -50,6 +50,18 @@ struct NodeSpec {
   std::vector<ComponentSpec> components;
 };
 
+// A template's named parameter: one key of an instance that sets fields of the template's
+// objects ("label": "Play" sets the Text.text of its Label). Nodes are the template tree's own.
+struct ParameterSpec {
+  struct Target {
+    int node = -1;
+    size_t component = 0;
+    const FieldInfo* field = nullptr;
+  };
+  std::string name;
+  std::vector<Target> targets;
+};
+
 // One document's view of the tree: the objects at its top, which "/Name/..." paths start from.
 struct ScopeSpec {
   std::vector<int> roots;
@@ -66,13 +78,14 @@ struct PreparedTree {
   std::shared_ptr<const nlohmann::json> document;
   // Templates whose values and names this tree points into.
   std::vector<std::shared_ptr<const PreparedTree>> uses;
+  std::vector<ParameterSpec> parameters;  // templates: what their instances may set by name
 
   std::string pathOf(int node) const;  // "/Root/Child"
 };
 
 // Reads a document into `tree` (objects: an array of objects, or one object for a template,
-// named `defaultName` when it has no name) and checks every value and reference. false with one
-// message in `error`.
+// named `defaultName` when it has no name, which may declare "parameters") and checks every value
+// and reference. false with one message in `error`.
 bool prepareObjects(AssetLibrary& assets, const nlohmann::json& objects, bool single, PreparedTree& tree,
                     std::string& error, std::string_view defaultName = {});
 

@@ -9,6 +9,7 @@ namespace qz {
 namespace {
 
 using test::CarDrivingTest;
+using ChaseCameraModes = test::TestWorld;
 
 struct StepCase {
   const char* name;
@@ -18,7 +19,7 @@ struct StepCase {
   CameraMode expected;
 };
 
-TEST(ChaseCameraModes, StepOverModesTheSceneSwitchedOff) {
+TEST_F(ChaseCameraModes, StepOverModesTheSceneSwitchedOff) {
   const StepCase cases[] = {
       {"next after TPS", CameraMode::TPS, {}, false, CameraMode::FPS},
       {"next wraps after TOP", CameraMode::TOP, {}, false, CameraMode::TPS},
@@ -29,7 +30,6 @@ TEST(ChaseCameraModes, StepOverModesTheSceneSwitchedOff) {
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.name);
-    World world;
     auto* cam = world.createObject("Camera")->addComponent<ChaseCamera>();
     for (CameraMode m : c.switchedOff) cam->settings(m).enabled = false;
     cam->cameraMode = c.from;
@@ -41,15 +41,12 @@ TEST(ChaseCameraModes, StepOverModesTheSceneSwitchedOff) {
   }
 }
 
-TEST(ChaseCameraModes, RefusesUnknownAndSwitchedOffModes) {
-  World world;
+TEST_F(ChaseCameraModes, RefusesUnknownAndSwitchedOffModes) {
   auto* cam = world.createObject("Camera")->addComponent<ChaseCamera>();
   cam->TOP.enabled = false;
   LogCapture log;
-  Log::setMuted(true);
   cam->setMode(7);
   cam->setMode(CameraMode::TOP);
-  Log::setMuted(false);
   EXPECT_EQ(cam->cameraMode, CameraMode::TPS);
   EXPECT_EQ(log.count("ChaseCamera"), 2);
   cam->setMode(3);
@@ -59,7 +56,7 @@ TEST(ChaseCameraModes, RefusesUnknownAndSwitchedOffModes) {
 TEST_F(CarDrivingTest, ChaseCameraFollowsWithinItsFieldOfViewLimits) {
   Car* car = spawn();
   ASSERT_NE(car, nullptr);
-  auto* cam = world_.createObject("Camera")->addComponent<ChaseCamera>();
+  auto* cam = world.createObject("Camera")->addComponent<ChaseCamera>();
   run(1.f);
   EXPECT_EQ(cam->target(), car);  // the player car, unasked
   EXPECT_NEAR(cam->fieldOfView, cam->TPS.minimumFOV, 0.1f);
