@@ -27,6 +27,8 @@ void installGameTheme() {
         {"tyre", "tire_repair"},      {"spoiler", "flight"},        {"decal", "palette"},
         {"timer", "timer"},           {"check", "check"},           {"warning", "warning"},
         {"handbrake", "local_parking"}, {"left", "arrow_left"},     {"right", "arrow_right"},
+        // dashboard lamps
+        {"abs", "brightness_auto"}, {"esp", "minor_crash"},
         // the avatars' faces
         {"face", "face"}, {"smile", "sentiment_very_satisfied"}, {"helmet", "sports_motorsports"}, {"pet", "pets"},
     };
@@ -36,6 +38,17 @@ void installGameTheme() {
     Sprites::defineDrawn("profile_icon_1", {0.18f, 0.45f, 0.85f, 1.f}, "smile");
     Sprites::defineDrawn("profile_icon_2", {0.16f, 0.62f, 0.38f, 1.f}, "helmet");
     Sprites::defineDrawn("profile_icon_3", {0.93f, 0.66f, 0.10f, 1.f}, "pet", {0.07f, 0.08f, 0.12f, 1.f});
+    // Dashboard lamps: the dashboard colours the icon, lit or dim, on a dark disc.
+    const Color plate = theme.palette.plate;
+    Sprites::defineLamp("lamp_left", plate, "left");
+    Sprites::defineLamp("lamp_right", plate, "right");
+    Sprites::defineLamp("lamp_abs", plate, "abs");
+    Sprites::defineLamp("lamp_esp", plate, "esp");
+    Sprites::defineLamp("lamp_park", plate, "handbrake");
+    Sprites::defineLamp("lamp_headlights", plate, "lamps");
+    Sprites::defineLamp("lamp_heat", plate, "heat");
+    Sprites::defineLamp("lamp_fuel", plate, "fuel");
+    Sprites::defineLamp("lamp_rpm", plate, "rpm");
     return true;
   }();
   (void)once;

@@ -159,15 +159,15 @@ void UiLayer::drawImage(ImDrawList& list, const Image& image, const UiDrawItem& 
   const ImU32 col = toImColor(item.color);
   const Rect r = ui_geometry::toTopLeft(item.rect, h);
   const ImVec2 a{r.x, r.y}, b{r.xMax(), r.yMax()};
-  if (image.sprite && !image.sprite->icon.empty()) {
-    // A drawn picture: a disc with its icon.
+  if (const Sprite* sprite = image.sprite; sprite && !sprite->icon.empty()) {
+    // A drawn picture: a disc with its icon; a lamp lights the icon in the image's colour.
     const ImVec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     const float radius = std::min(r.width, r.height) * 0.5f;
-    list.AddCircleFilled(c, radius, col, 48);
-    Color ink = image.sprite->iconColor;
-    ink.a *= item.color.a;
+    const Color disc = sprite->lamp ? sprite->color.withAlpha(sprite->color.a * item.color.a) : item.color * sprite->color;
+    const Color ink = sprite->lamp ? item.color : item.color * sprite->iconColor;
+    list.AddCircleFilled(c, radius, toImColor(disc), 48);
     const float side = radius * 1.3f;
-    ui_text::drawIcon(list, {c.x - side * 0.5f, c.y - side * 0.5f, side, side}, image.sprite->icon, ink);
+    ui_text::drawIcon(list, {c.x - side * 0.5f, c.y - side * 0.5f, side, side}, sprite->icon, ink);
     return;
   }
   if (image.type != ImageType::Filled) {

@@ -44,6 +44,13 @@ const Sprite* Sprites::defineDrawn(std::string_view name, Color color, std::stri
   s->color = color;
   s->icon = std::move(icon);
   s->iconColor = iconColor;
+  s->lamp = false;
+  return s;
+}
+
+const Sprite* Sprites::defineLamp(std::string_view name, Color color, std::string icon) {
+  const Sprite* s = defineDrawn(name, color, std::move(icon));
+  if (s) findOrMake(name)->lamp = true;
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/backdrop.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel_group.h"
 #include "platform/ui/rect_layout.h"
@@ -40,10 +41,14 @@ struct TreeWalk {
     const SurfaceStyle surface = theme.surface(role);
     const float scale = std::fabs(frame.scale.y);
     const Color tint = pointerTint(o, pointer);
-    // A backdrop goes under whatever else its object draws.
+    // One object's graphics: its backdrop first, then its pictures, icons and texts on top.
+    auto rank = [](const Graphic* g) {
+      if (dynamic_cast<const Backdrop*>(g)) return 0;
+      if (dynamic_cast<const Image*>(g)) return 1;
+      return dynamic_cast<const Icon*>(g) ? 2 : 3;
+    };
     std::vector<const Graphic*> ordered(graphics.begin(), graphics.end());
-    std::stable_partition(ordered.begin(), ordered.end(),
-                          [](const Graphic* g) { return dynamic_cast<const Backdrop*>(g) != nullptr; });
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const Graphic* a, const Graphic* b) { return rank(a) < rank(b); });
     for (const Graphic* g : ordered) {
       if (!g->isActiveAndEnabled()) continue;
       const Rect r = Backdrop::coverOf(*g, frame);
@@ -57,7 +62,8 @@ struct TreeWalk {
       const bool backdrop = dynamic_cast<const Backdrop*>(g) != nullptr;
       Color c = backdrop ? g->color : g->color * tint;
       const auto* image = dynamic_cast<const Image*>(g);
-      if (image && image->sprite) c = c * image->sprite->color;
+      // Drawn pictures mix their own colours when they are drawn (a lamp keeps its disc).
+      if (image && image->sprite && image->sprite->icon.empty()) c = c * image->sprite->color;
       c.a *= alpha;
       item.color = item.colorBottom = c;
       if (image && isSurfaceRole(role)) {
