@@ -49,6 +49,10 @@ void installGameTheme() {
     Sprites::defineLamp("lamp_heat", plate, "heat");
     Sprites::defineLamp("lamp_fuel", plate, "fuel");
     Sprites::defineLamp("lamp_rpm", plate, "rpm");
+    // A driver's badge takes the driver's colour on a dark disc; marks for what is on or owned.
+    Sprites::defineLamp("driver_badge", plate, "helmet");
+    Sprites::defineDrawn("toggle_on", theme.palette.success, "check");
+    Sprites::defineDrawn("owned_mark", theme.palette.success, "check");
     return true;
   }();
   (void)once;

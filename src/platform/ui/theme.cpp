@@ -22,6 +22,10 @@ SurfaceStyle Theme::surface(UiRole role) const {
   auto light = [&](Color fill, float radius) {
     return SurfaceStyle{fill, fill, p.textDark, p.textDarkMuted, Color::clear(), radius, 0.f};
   };
+  // On a coloured button even a caption reads at full strength.
+  auto button = [&](Color fill, float radius) {
+    return SurfaceStyle{fill, fill, p.text, p.text, Color::clear(), radius, 0.f};
+  };
   SurfaceStyle s;
   switch (role) {
     case UiRole::Screen:
@@ -35,14 +39,14 @@ SurfaceStyle Theme::surface(UiRole role) const {
       return s;
     case UiRole::Card: return dark(p.card, shapes.card);
     case UiRole::Plate: return dark(p.plate, shapes.card);
-    case UiRole::PrimaryButton: return dark(p.primary, shapes.button);
+    case UiRole::PrimaryButton: return button(p.primary, shapes.button);
     case UiRole::SecondaryButton:
       s = dark(p.secondary, shapes.button);
       s.border = p.border;
       s.borderWidth = 2.f;
       return s;
-    case UiRole::SuccessButton: return dark(p.success, shapes.button);
-    case UiRole::DangerButton: return dark(p.danger, shapes.button);
+    case UiRole::SuccessButton: return button(p.success, shapes.button);
+    case UiRole::DangerButton: return button(p.danger, shapes.button);
     case UiRole::AccentButton: return light(p.accent, shapes.button);
     case UiRole::HudButton:
       s = dark(p.hud, shapes.hudButton);

@@ -76,7 +76,7 @@ struct Theme {
     Color text = Color::white();
     Color textMuted{0.72f, 0.77f, 0.87f, 1.f};
     Color textDark{0.07f, 0.08f, 0.12f, 1.f};
-    Color textDarkMuted{0.30f, 0.33f, 0.40f, 1.f};
+    Color textDarkMuted{0.22f, 0.24f, 0.30f, 1.f};
     Color border{1.f, 1.f, 1.f, 0.16f};
     Color backdrop{0.01f, 0.02f, 0.05f, 0.74f};
   } palette;
@@ -84,7 +84,7 @@ struct Theme {
   struct TypeSizes {
     int caption = 18;
     int body = 24;
-    int label = 26;
+    int label = 24;
     int heading = 34;
     int title = 60;
     int value = 44;

@@ -35,7 +35,8 @@ void UiStyle::apply() {
     if (Image* image = getComponent<Image>()) image->color = theme.surface(role).fill;
   if (Text* text = getComponent<Text>()) {
     text->color = textColor;
-    if (!isSurfaceRole(role) && role != UiRole::None) text->fontSize = theme.textSize(role);
+    // A surface's own text is a label on it.
+    if (role != UiRole::None) text->fontSize = theme.textSize(isSurfaceRole(role) ? UiRole::Label : role);
   }
   if (Icon* icon = getComponent<Icon>()) icon->color = textColor;
 }
