@@ -62,7 +62,8 @@ int runWindowScript(qz::GameHost& host, const std::string& script, const std::st
   options.pace = false;
   if (!app.open(options)) return 3;
   qz::registerDesktopLayers();
-  app.createRegisteredLayers(host);
+  // The script plays: keyboard and mouse are not read, so its axes and keys hold.
+  app.createRegisteredLayers(host, {"input"});
 
   class WindowHost final : public qz::ScenarioHost {
    public:
