@@ -16,6 +16,7 @@
 #include "platform/ui/text_metrics.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_geometry.h"
+#include "platform/ui/ui_style.h"
 
 namespace qz {
 namespace {
@@ -146,6 +147,12 @@ void markHidden(std::vector<Element>& elements, const std::vector<UiDrawItem>& i
     }
 }
 
+bool backdropBetween(const std::vector<UiDrawItem>& items, size_t a, size_t b) {
+  for (size_t k = std::min(a, b) + 1; k <= std::max(a, b) && k < items.size(); ++k)
+    if (dynamic_cast<const Backdrop*>(items[k].graphic) && items[k].color.a > 0.f) return true;
+  return false;
+}
+
 Color backgroundAt(const std::vector<UiDrawItem>& items, size_t before, Vector2 p, Color base) {
   Color c = base;
   for (size_t k = 0; k < before; ++k) {
@@ -224,6 +231,19 @@ std::vector<LayoutProblem> checkLayout(const World& world, const LayoutCheckOpti
         report("covered", fmt::format("{} is partly hidden under {}", describe(e), objectPath(*cover.object)));
         break;
       }
+    }
+    // A panel, card or plate that is not its own: lying wholly on one is meant, lying across its
+    // edge is not.
+    for (size_t j = 0; j < items.size(); ++j) {
+      const UiDrawItem& surface = items[j];
+      const UiRole role = UiStyle::roleOf(*surface.object);
+      if (role == UiRole::Screen || !isSurfaceRole(role) || !dynamic_cast<const Image*>(surface.graphic)) continue;
+      if (surface.color.a < 0.05f || related(*surface.object, *e.object) || !overlapping(surface.rect, e.rect) ||
+          contains(surface.rect, e.rect, tol))
+        continue;
+      if (surface.object->getComponent<Selectable>()) continue;  // widgets: the overlap check above
+      if (backdropBetween(items, j, e.item)) continue;            // a popup over a dimmed screen
+      report("straddles", fmt::format("{} lies across the edge of {}", describe(e), objectPath(*surface.object)));
     }
     for (const ReservedArea& area : options.reserved)
       if (!(area.owner && isAncestorOrSelf(*area.owner, *e.object)) && overlapping(area.rect, e.rect))

@@ -5,6 +5,8 @@
 //   one belongs to the other (a button's own label, a panel's own children over its fill);
 //   whatever a backdrop or an opaque picture hides completely is out of play;
 // - covered: a stranger's opaque picture hides part of one;
+// - straddles: one lies across the edge of a stranger's panel, card or plate (wholly on it is
+//   meant: a label on a card that is its sibling);
 // - reserved: one lies under an advert or the map;
 // - offscreen: one reaches past the edge of the screen;
 // - overflow: a text needs more room than its box;
@@ -37,7 +39,7 @@ struct LayoutCheckOptions {
 };
 
 struct LayoutProblem {
-  std::string kind;  // overlap, covered, reserved, offscreen, overflow, contrast
+  std::string kind;  // overlap, covered, straddles, reserved, offscreen, overflow, contrast
   std::string what;  // names the objects, their texts and the measure
 };
 

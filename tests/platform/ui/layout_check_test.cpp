@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_metrics.h"
+#include "platform/ui/ui_style.h"
 #include "platform/ui/ui_fixture.h"
 
 namespace qz::test {
@@ -73,6 +74,17 @@ TEST_F(LayoutCheck, TwoLabelsOfOneTileOverEachOtherOverlap) {
   label(element("Name", {0, 0, 200, 120}, tile), "Spoiler");
   label(element("Price", {0, 0, 200, 120}, tile), "100");
   EXPECT_EQ(kinds(problems()), std::vector<std::string>{"overlap"}) << all(problems());
+}
+
+TEST_F(LayoutCheck, ALabelWhollyOnAStrangersCardIsMeantAcrossItsEdgeIsNot) {
+  GameObject* card = element("Stats", {100, 400, 300, 200});
+  image(card, {0.04f, 0.06f, 0.10f, 0.8f});
+  card->addComponent<UiStyle>()->role = UiRole::Plate;
+  GameObject* caption = element("Caption", {120, 540, 200, 40});
+  label(caption, "Speed");
+  EXPECT_TRUE(problems().empty()) << all(problems());
+  caption->getComponent<RectLayout>()->anchoredPosition = {320, 540};
+  EXPECT_EQ(kinds(problems()), std::vector<std::string>{"straddles"}) << all(problems());
 }
 
 TEST_F(LayoutCheck, ABackdropPutsWhatIsUnderItOutOfPlayAndTakesThePointer) {
