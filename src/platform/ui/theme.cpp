@@ -14,50 +14,58 @@ Theme& installed() {
 
 bool isSurfaceRole(UiRole role) { return role >= UiRole::Screen && role <= UiRole::Fill; }
 
+namespace {
+
+// What reads on a surface: light text on dark fills, dark text on light ones; on a coloured
+// button even a caption reads at full strength.
+enum class Ink { OnDark, OnLight, OnButton };
+
+struct SurfaceRow {
+  UiRole role;
+  Color Theme::Palette::*fill;
+  float Theme::Shapes::*radius;  // null: square
+  Ink ink;
+  bool bordered;
+};
+
+constexpr SurfaceRow kSurfaces[] = {
+    {UiRole::Screen, &Theme::Palette::screenTop, nullptr, Ink::OnDark, false},
+    {UiRole::Panel, &Theme::Palette::panel, &Theme::Shapes::panel, Ink::OnDark, true},
+    {UiRole::Card, &Theme::Palette::card, &Theme::Shapes::card, Ink::OnDark, false},
+    {UiRole::Plate, &Theme::Palette::plate, &Theme::Shapes::card, Ink::OnDark, false},
+    {UiRole::PrimaryButton, &Theme::Palette::primary, &Theme::Shapes::button, Ink::OnButton, false},
+    {UiRole::SecondaryButton, &Theme::Palette::secondary, &Theme::Shapes::button, Ink::OnDark, true},
+    {UiRole::SuccessButton, &Theme::Palette::success, &Theme::Shapes::button, Ink::OnButton, false},
+    {UiRole::DangerButton, &Theme::Palette::danger, &Theme::Shapes::button, Ink::OnButton, false},
+    {UiRole::AccentButton, &Theme::Palette::accent, &Theme::Shapes::button, Ink::OnLight, false},
+    {UiRole::HudButton, &Theme::Palette::hud, &Theme::Shapes::hudButton, Ink::OnDark, true},
+    {UiRole::Field, &Theme::Palette::field, &Theme::Shapes::field, Ink::OnLight, false},
+    {UiRole::Track, &Theme::Palette::track, &Theme::Shapes::bar, Ink::OnDark, false},
+    {UiRole::Fill, &Theme::Palette::fill, &Theme::Shapes::bar, Ink::OnDark, false},
+};
+
+}  // namespace
+
 SurfaceStyle Theme::surface(UiRole role) const {
   const Palette& p = palette;
-  auto dark = [&](Color fill, float radius) {
-    return SurfaceStyle{fill, fill, p.text, p.textMuted, Color::clear(), radius, 0.f};
-  };
-  auto light = [&](Color fill, float radius) {
-    return SurfaceStyle{fill, fill, p.textDark, p.textDarkMuted, Color::clear(), radius, 0.f};
-  };
-  // On a coloured button even a caption reads at full strength.
-  auto button = [&](Color fill, float radius) {
-    return SurfaceStyle{fill, fill, p.text, p.text, Color::clear(), radius, 0.f};
-  };
-  SurfaceStyle s;
-  switch (role) {
-    case UiRole::Screen:
-      s = dark(p.screenTop, 0.f);
-      s.fillBottom = p.screenBottom;
-      return s;
-    case UiRole::Panel:
-      s = dark(p.panel, shapes.panel);
+  SurfaceStyle s{Color::clear(), Color::clear(), p.text, p.textMuted, Color::clear(), 0.f, 0.f};
+  for (const SurfaceRow& row : kSurfaces) {
+    if (row.role != role) continue;
+    s.fill = s.fillBottom = p.*row.fill;
+    if (row.ink == Ink::OnLight) {
+      s.text = p.textDark;
+      s.textMuted = p.textDarkMuted;
+    } else if (row.ink == Ink::OnButton) {
+      s.textMuted = p.text;
+    }
+    s.radius = row.radius ? shapes.*row.radius : 0.f;
+    if (row.bordered) {
       s.border = p.border;
       s.borderWidth = 2.f;
-      return s;
-    case UiRole::Card: return dark(p.card, shapes.card);
-    case UiRole::Plate: return dark(p.plate, shapes.card);
-    case UiRole::PrimaryButton: return button(p.primary, shapes.button);
-    case UiRole::SecondaryButton:
-      s = dark(p.secondary, shapes.button);
-      s.border = p.border;
-      s.borderWidth = 2.f;
-      return s;
-    case UiRole::SuccessButton: return button(p.success, shapes.button);
-    case UiRole::DangerButton: return button(p.danger, shapes.button);
-    case UiRole::AccentButton: return light(p.accent, shapes.button);
-    case UiRole::HudButton:
-      s = dark(p.hud, shapes.hudButton);
-      s.border = p.border;
-      s.borderWidth = 2.f;
-      return s;
-    case UiRole::Field: return light(p.field, shapes.field);
-    case UiRole::Track: return dark(p.track, shapes.bar);
-    case UiRole::Fill: return dark(p.fill, shapes.bar);
-    default: return dark(Color::clear(), 0.f);
+    }
   }
+  if (role == UiRole::Screen) s.fillBottom = p.screenBottom;
+  return s;
 }
 
 int Theme::textSize(UiRole role) const {
