@@ -21,7 +21,7 @@ void installGameTheme() {
         {"star", "star"},             {"exit", "logout"},           {"privacy", "privacy_tip"},
         {"games", "sports_esports"},  {"profile", "person"},        {"video", "smart_display"},
         {"health", "build"},          {"back", "arrow_back"},       {"next", "chevron_right"},
-        {"previous", "chevron_left"}, {"close", "close"},           {"restart", "replay"},
+        {"previous", "chevron_left"}, {"close", "close"},           {"restart", "replay"},        {"reset", "car_repair"},
         {"home", "home"},             {"map", "map"},               {"walk", "directions_walk"},
         {"car", "directions_car"},    {"camera", "videocam"},       {"paint", "format_paint"},
         {"tyre", "tire_repair"},      {"spoiler", "flight"},        {"decal", "palette"},
