@@ -5,6 +5,7 @@
 
 #include "core/core_fixture.h"
 #include "menus/CameraRotate.h"
+#include "menus/CountdownAfterObjective.h"
 #include "menus/RotateTransform.h"
 #include "menus/StartView.h"
 #include "platform/physics/rigidbody.h"
@@ -112,6 +113,38 @@ TEST_F(Countdown, StandsStillAtTimeScaleZero) {
   EXPECT_EQ(shownCount(), 0);
   EXPECT_TRUE(body->isKinematic());
   EXPECT_TRUE(view->activeSelf());
+}
+
+// The count waits for the objective: a level that shows one starts counting when the player
+// closes it; a level without one starts at once.
+TEST_F(Countdown, WaitsUntilTheObjectivePanelIsClosed) {
+  struct Case {
+    bool objectiveShown;
+  } const cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objectiveShown);
+    GameObject* panel = world.createObject("ObjectivePanel");
+    panel->setActive(false);
+    GameObject* gateObject = world.createObject("Gate");
+    auto* gate = gateObject->addComponent<CountdownAfterObjective>();
+    gate->objectivePanel = panel;
+    gate->countdown = view;
+    // The level controller shows the objective before the first frame's updates.
+    panel->setActive(c.objectiveShown);
+    run(0.5f);
+    EXPECT_EQ(view->activeSelf(), !c.objectiveShown);
+    panel->setActive(false);
+    run(0.02f);
+    EXPECT_TRUE(view->activeSelf());
+    EXPECT_FALSE(gate->enabled()) << "it lets the count go once";
+    view->setActive(false);
+    panel->setActive(true);
+    run(0.5f);
+    EXPECT_FALSE(view->activeSelf()) << "a later objective does not restart the count";
+    world.destroy(gateObject);
+    world.destroy(panel);
+    run(0.02f);
+  }
 }
 
 }  // namespace
