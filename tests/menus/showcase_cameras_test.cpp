@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/core_fixture.h"
+#include "level/missions/phoneCallManager.h"
 #include "menus/CameraRotate.h"
 #include "menus/RotateTransform.h"
 #include "menus/StartView.h"
@@ -63,11 +64,8 @@ class Countdown : public CoreFixture {
     counts = sv->countText;
     GameObject* carObject = world.createObject("Car");
     body = carObject->addComponent<Rigidbody>();
-    StartView::playerCar = [this] { return body; };
-  }
-  void TearDown() override {
-    StartView::playerCar = nullptr;
-    CoreFixture::TearDown();
+    // The car the countdown freezes is the phone-call missions' car.
+    world.createObject("PhoneCalls")->addComponent<phoneCallManager>()->playerCar = carObject;
   }
   int shownCount() const {
     int found = -1;
