@@ -1,9 +1,11 @@
 #include "level/missions/CoinBurst.h"
 
 #include "core/QZ_SaveData.h"
+#include "core/text_formats.h"
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/rect_layout.h"
+#include "platform/ui/text.h"
 
 namespace qz {
 
@@ -11,6 +13,7 @@ QZ_DESCRIBE(CoinBurst) { CoinBurst::describe(t); }
 
 void CoinBurst::describe(TypeBuilder<CoinBurst>& t) {
   t.field("coins", &CoinBurst::coins);
+  t.field("label", &CoinBurst::label);
   t.field("flyer", &CoinBurst::flyer);
   t.field("flyTo", &CoinBurst::flyTo);
   t.field("lifetime", &CoinBurst::lifetime);
@@ -19,6 +22,7 @@ void CoinBurst::describe(TypeBuilder<CoinBurst>& t) {
 void CoinBurst::awake() {
   QZ_SaveData& save = QZ_SaveData::Instance();
   save.Coins(save.Coins() + coins);
+  if (Text* shown = label.get()) shown->text = "+" + text::grouped(coins);
   if (RectLayout* f = flyer.get()) from_ = f->anchorMin;
 }
 

@@ -123,6 +123,8 @@ void phoneCallManager::ring() {
   world().setTimeScale(kRingingTimeScale);
   ActiveLevel();
   oneTime = true;
+  // The call is answered from the car: no getting out while it rings.
+  setActive(carBtn, false);
 }
 
 void phoneCallManager::ActiveLevel() {
@@ -175,6 +177,7 @@ void phoneCallManager::onDecline() {
   playingMission = false;
   myFloat = kNextCallSeconds;
   setActive(mainObject, false);
+  setActive(carBtn, true);
   advertAfterCall(world());
 }
 

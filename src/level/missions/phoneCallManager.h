@@ -5,8 +5,9 @@
 // Declining, completing or running out schedules the next call 50 s later. The two mission sets
 // take turns from call to call, and the turn is kept under the preference key "ID".
 //
-// A call that comes due while the player is on foot waits until they are back behind the wheel:
-// a timed driving mission cannot start with the car parked somewhere behind them.
+// A call that comes due while the player is on foot waits until they are back behind the wheel,
+// and the leave-car button (`carBtn`) is hidden while the phone rings as well as during the
+// mission: a timed driving mission cannot start with the car parked somewhere behind them.
 //
 // Scene fields to set: `levelsDatas` (two sets: name, route root, spawn point, hidden objects,
 // time), the call panel `mainObject` with `levelText`, the HUD countdown `timerObject` with
