@@ -233,13 +233,11 @@ TEST_F(AdServiceTest, OperationsLeaveThePacingKeysToTheirCallers) {
       [&] { service->hidingMRECBanner(); },    [&] { service->showAppOpen_IfReady(); },
       [&] { service->WatchReward(); },
   };
-  Log::setMuted(true);
   const auto writes = Prefs::writeCount();
   for (const auto& operation : operations) {
     operation();
     frames(2);
   }
-  Log::setMuted(false);
   EXPECT_EQ(net.shownCount(AdFormat::Interstitial), 1) << "the operations really ran";
   EXPECT_EQ(Prefs::writeCount(), writes);
   EXPECT_FALSE(hasPref(keys::AdMore));

@@ -1,31 +1,19 @@
 #pragma once
-// A world with the game's asset library and a freshly reset simulated ad network, for the ad
-// service tests. frames() pumps the network the way the game's services system does.
+// A world with the game's project and the simulated ad network, pumped before every frame the
+// way the game's services system does, for the ad service tests.
 #include <gtest/gtest.h>
 
 #include "ads/AdMediation_Handler.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/world.h"
-#include "platform/prefs/memory_prefs.h"
-#include "platform/prefs/prefs.h"
-#include "platform/scene_io/asset_library.h"
 #include "platform/services/ad_network_sim.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz::ads_test {
 
-class AdServiceTest : public ::testing::Test {
+class AdServiceTest : public test::TestWorld {
  protected:
-  void SetUp() override {
-    net.resetForTests();
-    Prefs::use(&prefs);
-    assets.makeCurrent();
-    AdMediation_Handler::NotifyReward = nullptr;
-  }
-  void TearDown() override {
-    net.resetForTests();
-    Prefs::use(nullptr);
-  }
+  AdServiceTest() : TestWorld({.step = 1.f / 60.f, .pumpAds = true}) { loadProject(); }
 
   AdMediation_Handler* addService(const char* name = "AdService") {
     return world.createObject(name)->addComponent<AdMediation_Handler>();
@@ -36,17 +24,8 @@ class AdServiceTest : public ::testing::Test {
     frames(3);
     return service;
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      net.pump();
-      world.frame(1.f / 60.f);
-    }
-  }
 
   SimulatedAdNetwork& net = SimulatedAdNetwork::instance();
-  MemoryPrefs prefs;
-  AssetLibrary assets{QZ_ASSET_DIR};
-  World world;
 };
 
 }  // namespace qz::ads_test

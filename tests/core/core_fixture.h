@@ -1,7 +1,7 @@
 #pragma once
-// A small world for the game's core: an in-memory preference store, the game's scene names in
-// build order (each built by code, empty unless a test says otherwise) and, on request, an ad
-// service whose provider records what it was asked.
+// A small world for the game's core: the game's scene names in build order (each built by code,
+// empty unless a test says otherwise) and, on request, an ad service whose provider records what
+// it was asked.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,10 +13,10 @@
 #include "ads/AdMediation_Handler.h"
 #include "ads/AdProvider.h"
 #include "platform/engine/world.h"
-#include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/log.h"
 #include "support/code_scene_source.h"
+#include "support/test_world.h"
 
 namespace qz::test {
 
@@ -44,32 +44,27 @@ class RecordingAdProvider final : public AdProvider {
   std::vector<std::string>& calls_;
 };
 
-class CoreFixture : public ::testing::Test {
+class CoreFixture : public TestWorld {
  protected:
   static inline const std::vector<std::string> kBuildOrder = {
       "QZ_Splash", "QZ_MainMenu", "QZ_PlayerSelection", "QZ_LevelSelection", "QZ_Gameplay", "FakeLoading",
       "QZ_Gameplay_OpenWorld"};
 
-  CoreFixture() : world(WorldOptions{.fixedDeltaTime = 0.02f, .maximumDeltaTime = 10.f}) {}
-
-  void SetUp() override {
-    Log::setMuted(true);
-    Prefs::use(&store);
+  explicit CoreFixture(float step = 0.02f)
+      : TestWorld({.world = {.fixedDeltaTime = 0.02f, .maximumDeltaTime = 10.f}, .step = step}) {
     for (const auto& name : kBuildOrder) scenes.add(name, [](World&, Scene&) {});
     world.setSceneSource(&scenes);
     world.setBuildOrder(kBuildOrder);
     world.sceneLoaded.subscribe([this](Scene& s) { loaded.push_back(s.name()); });
   }
-  void TearDown() override {
-    world.destroyAllObjects();
-    Prefs::use(nullptr);
-    Log::setMuted(false);
-  }
 
-  // Back to a fresh install with no objects, for tables of cases.
+  // Back to a fresh install with no objects and every process-wide service reset (clips made
+  // before are forgotten), for tables of cases.
   void reset() {
     world.destroyAllObjects();
-    store.deleteAll();
+    ProcessGuard::resetAll();
+    prefs.deleteAll();
+    Prefs::use(&prefs);
     adCalls.clear();
     loaded.clear();
   }
@@ -91,8 +86,6 @@ class CoreFixture : public ::testing::Test {
     loaded.clear();
   }
 
-  MemoryPrefs store;
-  World world;
   CodeSceneSource scenes;
   std::vector<std::string> adCalls;
   std::vector<std::string> loaded;  // scenes that replaced the current one, in order

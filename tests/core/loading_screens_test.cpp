@@ -220,14 +220,6 @@ TEST_F(SplashTest, LoadsItsNextSceneWithoutAnAdService) {
 
 class LoadSceneTest : public test::CoreFixture {
  protected:
-  void SetUp() override {
-    CoreFixture::SetUp();
-    LoadScene::SceneName.clear();
-  }
-  void TearDown() override {
-    LoadScene::SceneName.clear();
-    CoreFixture::TearDown();
-  }
   void enterLoadingScreen(bool withSlider) {
     enter("Loading", [this, withSlider](World& w, Scene&) {
       text = w.createObject("LoadingText");

@@ -7,25 +7,15 @@
 #include <vector>
 
 #include "core/pref_keys.h"
-#include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/prefs.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class SaveDataTest : public ::testing::Test {
+class SaveDataTest : public test::TestWorld {
  protected:
-  void SetUp() override {
-    Prefs::use(&store);
-    save.startNewRun();
-  }
-  void TearDown() override {
-    QZ_SaveData::allCashUpdate.clear();
-    QZ_SaveData::allGemsUpdate.clear();
-    Prefs::use(nullptr);
-  }
-
-  MemoryPrefs store;
+  MemoryPrefs& store = prefs;
   QZ_SaveData& save = QZ_SaveData::Instance();
 };
 

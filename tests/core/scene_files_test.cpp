@@ -12,18 +12,14 @@
 #include "core/scene_flow.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class SceneFilesTest : public ::testing::Test {
+class SceneFilesTest : public test::TestWorld {
  protected:
-  void SetUp() override {
-    Log::setMuted(true);
-    ASSERT_TRUE(assets.loadProject());
-  }
-  void TearDown() override { Log::setMuted(false); }
-  AssetLibrary assets{QZ_ASSET_DIR};
+  AssetLibrary& assets = loadProject();
 };
 
 TEST_F(SceneFilesTest, BuildOrderMatchesTheSceneNames) {
@@ -44,9 +40,6 @@ TEST_F(SceneFilesTest, EverySceneOfTheBuildLoads) {
 }
 
 TEST_F(SceneFilesTest, LoadingScenesAreWiredToTheirBarsAndServices) {
-  World world;
-  installSceneIo(world, assets);
-  world.setBuildOrder(assets.buildOrder());
   LogCapture log;
   ASSERT_TRUE(world.loadSceneNow(sceneName(Scenes::QZ_Splash)));
   auto* splash = world.findByPath("/Splash")->getComponent<SplashPanel>();
@@ -72,7 +65,6 @@ TEST_F(SceneFilesTest, LoadingScenesAreWiredToTheirBarsAndServices) {
   auto* loader = world.findObjectOfType<fakeLoading>();
   ASSERT_NE(loader, nullptr);
   EXPECT_EQ(loader->fillBar.get(), world.findByPath("/Canvas/LoadingBar/Fill")->getComponent<Image>());
-  world.destroyAllObjects();
 }
 
 }  // namespace

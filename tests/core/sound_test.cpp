@@ -23,14 +23,8 @@ class LevelScreen : public Component, public SoundSwitches {
 class SoundTest : public test::CoreFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    AudioMixer::resetForTests();
     song = AudioClips::add({"core-test-song", 30.f, {}});
     click = AudioClips::add({"core-test-click", 0.5f, {}});
-  }
-  void TearDown() override {
-    CoreFixture::TearDown();
-    AudioMixer::resetForTests();
   }
 
   // A sound manager as the splash scene builds it: a one-shot source, four inactive music objects.
@@ -84,7 +78,7 @@ class SoundTest : public test::CoreFixture {
            s.MusicOffBtn->activeSelf() == musicOffShown && s.MusicOnBtn->activeSelf() != musicOffShown;
   }
 
-  AudioSystem audio{world};
+  AudioSystem& audio = addSystem<AudioSystem>();
   const AudioClip* song = nullptr;
   const AudioClip* click = nullptr;
 };

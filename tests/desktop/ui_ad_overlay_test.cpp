@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 class AdOverlayViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::setMuted(true);
     net.events(AdFormat::Rewarded).onRewardReceived.subscribe(
         [this](const std::string&, const AdReward&, const AdInfo&) { ++rewards; });
     net.events(AdFormat::Interstitial).onAdHidden.subscribe([this](const std::string&, const AdInfo&) { ++hidden; });
@@ -20,7 +20,6 @@ class AdOverlayViewerTest : public ::testing::Test {
     net.loadRewardedAd("R");
     net.pump();
   }
-  void TearDown() override { Log::setMuted(false); }
 
   // Runs the viewer for `seconds` in steps of a frame, pumping the network as the game does.
   void watch(float seconds) {
@@ -30,6 +29,7 @@ class AdOverlayViewerTest : public ::testing::Test {
     }
   }
 
+  test::ProcessGuard guard;
   SimulatedAdNetwork net;
   AdOverlayViewer viewer;
   int rewards = 0;

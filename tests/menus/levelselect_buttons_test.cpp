@@ -30,7 +30,7 @@ TEST_F(LevelButtonsTest, OrderedByTheNumberInTheirNamesAndBoundToTheirPosition) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene.front());
-    resetScreen();
+    reset();
     enterScreen({.Locked = false, .buttons = c.scene});
     EXPECT_EQ(order(), c.ordered);
     showLevelPanel();
@@ -106,7 +106,7 @@ TEST_F(LevelButtonsTest, LockingTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    resetScreen();
+    reset();
     if (c.progress != kAbsent) QZ_SaveData::Instance().Level(c.progress);
     Names names;
     for (int i = c.count; i >= 1; --i) names.push_back(std::to_string(i));  // reversed in the scene

@@ -23,23 +23,6 @@ class LevelSelectFixture : public CoreFixture {
     std::vector<std::string> buttons;
   };
 
-  void SetUp() override {
-    CoreFixture::SetUp();
-    analyticsRecorder().clear();
-    QZ_SaveData::Instance().startNewRun();
-    AdMediation_Handler::NotifyReward = nullptr;
-  }
-  // Back to a fresh install between cases of a table.
-  void resetScreen() {
-    reset();
-    analyticsRecorder().clear();
-    QZ_SaveData::Instance().startNewRun();
-  }
-  void TearDown() override {
-    AdMediation_Handler::NotifyReward = nullptr;
-    CoreFixture::TearDown();
-  }
-
   // Enters the screen and runs its first frame. `extra` adds objects under the levels panel
   // before the scene wakes up.
   void enterScreen(const Screen& s, const std::function<void(World&, GameObject& panel)>& extra = {}) {

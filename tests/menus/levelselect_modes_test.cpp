@@ -42,7 +42,6 @@ TEST_F(LevelSelectModesTest, StartShowsTheModePanelAndTheMediumBanner) {
     EXPECT_EQ(analyticsRecorder().count("modeSelection_Screen_Open"), 1);
     EXPECT_EQ(QZ_LevelSelection::instance.get(), sel);
   }
-  AudioMixer::setPaused(false);
 }
 
 TEST_F(LevelSelectModesTest, PlayModeTable) {
@@ -66,7 +65,7 @@ TEST_F(LevelSelectModesTest, PlayModeTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modeID);
-    resetScreen();
+    reset();
     if (c.unlock3) writePref(keys::UnlockMode3, *c.unlock3);
     if (c.unlock4) writePref(keys::UnlockMode4, *c.unlock4);
     enterDefault();

@@ -35,10 +35,6 @@ class MainMenuTest : public MenusFixture {
     world.endBuild();
     adCalls.clear();
   }
-  void TearDown() override {
-    QZ_MainMenu::runsOnAndroid = nullptr;
-    MenusFixture::TearDown();
-  }
   // The bare world has no services system, so input is sampled here.
   void frame() {
     Input::beginFrame();
@@ -100,34 +96,34 @@ TEST_F(MainMenuTest, OneLongFrameJumpsToTheEndOfAShow) {
   EXPECT_EQ(alphaOf(shop), 1.f);
 }
 
-TEST_F(MainMenuTest, TheWheelOpensWithoutAnAdvertAndClosesWithOne) {
-  build(true);
-  world.frame(0.02f);
-  adCalls.clear();
-  Prefs::deleteKey("loadInterstitialAD");
-  menu->ToggleSpinWheeler();
-  EXPECT_TRUE(wheel->activeSelf());
-  EXPECT_FALSE(panel->activeSelf());
-  EXPECT_TRUE(adCalls.empty());
-  EXPECT_EQ(events("SpinWheeler_Open"), 1);
-  menu->ToggleSpinWheeler();
-  EXPECT_FALSE(wheel->activeSelf());
-  EXPECT_TRUE(panel->activeSelf());
-  EXPECT_EQ(Prefs::getInt("loadInterstitialAD"), 5);
-  EXPECT_EQ(Prefs::getInt("adShowMore"), 1);
-  EXPECT_EQ(adCalls, (std::vector<std::string>{"show interstitial"}));
-  EXPECT_EQ(events("SpinWheeler_Close"), 1);
-}
-
-TEST_F(MainMenuTest, ClosingTheWheelWithoutTheAdServiceLeavesThePacingKeys) {
-  build(false);
-  world.frame(0.02f);
-  Prefs::deleteKey("loadInterstitialAD");
-  menu->ToggleSpinWheeler();
-  menu->ToggleSpinWheeler();
-  EXPECT_FALSE(Prefs::hasKey("loadInterstitialAD"));
-  EXPECT_FALSE(Prefs::hasKey("adShowMore"));
-  EXPECT_TRUE(panel->activeSelf());
+// Opening the wheel shows no advert; closing it owes and asks for an interstitial, and without
+// the ad service leaves the pacing keys alone.
+TEST_F(MainMenuTest, TheWheelOpensWithoutAnAdvertAndClosesWithOneWhenThereIsAnAdService) {
+  for (const bool withAds : {true, false}) {
+    SCOPED_TRACE(withAds ? "with the ad service" : "without the ad service");
+    reset();
+    build(withAds);
+    world.frame(0.02f);
+    adCalls.clear();
+    Prefs::deleteKey("loadInterstitialAD");
+    menu->ToggleSpinWheeler();
+    EXPECT_TRUE(wheel->activeSelf());
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(adCalls.empty());
+    EXPECT_EQ(events("SpinWheeler_Open"), 1);
+    menu->ToggleSpinWheeler();
+    EXPECT_FALSE(wheel->activeSelf());
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(events("SpinWheeler_Close"), 1);
+    if (withAds) {
+      EXPECT_EQ(Prefs::getInt("loadInterstitialAD"), 5);
+      EXPECT_EQ(Prefs::getInt("adShowMore"), 1);
+      EXPECT_EQ(adCalls, (std::vector<std::string>{"show interstitial"}));
+    } else {
+      EXPECT_FALSE(Prefs::hasKey("loadInterstitialAD"));
+      EXPECT_FALSE(Prefs::hasKey("adShowMore"));
+    }
+  }
 }
 
 TEST_F(MainMenuTest, TheProfileOpensOnlyUntilItHasBeenConfirmed) {

@@ -15,18 +15,8 @@ namespace {
 
 class OptionsTest : public MenusFixture {
  protected:
-  void SetUp() override {
-    MenusFixture::SetUp();
-    QualitySettings::reset();
-    VehicleSettings::instance().mobileController = MobileController::TouchScreen;
-    AudioMixer::setMasterVolume(1.f);
-  }
-  void TearDown() override {
-    MenusFixture::TearDown();
-    QualitySettings::reset();
-    VehicleSettings::reload();
-    AudioMixer::setMasterVolume(1.f);
-  }
+  // A listener left behind would outlive the fixture it counts for.
+  void TearDown() override { OptionsManager::unsubscribe(subscription_); }
 
   Toggle* toggle(const char* name, Transform* parent, bool on = false) {
     auto* t = object(name, true, parent)->addComponent<Toggle>();
@@ -58,7 +48,6 @@ class OptionsTest : public MenusFixture {
   std::vector<bool> schemes() const { return {options->touch->isOn(), options->tilt->isOn(), options->joystick->isOn()}; }
   int changes() const { return changes_; }
   void listen() { subscription_ = OptionsManager::subscribe([this] { ++changes_; }); }
-  void TearDownListener() { OptionsManager::unsubscribe(subscription_); }
 
   GameObject* panel = nullptr;
   OptionsManager* options = nullptr;
@@ -124,7 +113,6 @@ TEST_F(OptionsTest, TheSchemeTogglesStoreTheSchemeAndHandItToTheCars) {
   options->SetControllerType(&options->low->gameObject());
   EXPECT_EQ(Prefs::getInt("ControllerType"), 2);
   EXPECT_EQ(changes(), 3);
-  TearDownListener();
 }
 
 TEST_F(OptionsTest, ThePanelsQualityTogglesUseLevelsZeroToTwoAndStoreNothing) {

@@ -1,5 +1,5 @@
 #pragma once
-// A character screen built in code: drivers with a model and a tile (face + owned mark) each,
+// A character screen built in code: driver records with a model and a tile (face + owned mark) each,
 // the attribute bars, the buy, play, browse and customization buttons, and the tile strip.
 #include <string>
 #include <vector>
@@ -11,16 +11,6 @@
 
 namespace qz::test {
 
-struct DriverSetup {
-  int playerID = 0;
-  bool locked = false;
-  bool coins = false;
-  bool gems = false;
-  bool video = false;
-  int price = 0;
-  int speed = 50, health = 50, acceleration = 50;
-};
-
 class PlayerSelectionFixture : public CoreFixture {
  protected:
   template <typename W>
@@ -28,8 +18,9 @@ class PlayerSelectionFixture : public CoreFixture {
     return world.createObject(name, parent)->addComponent<W>();
   }
 
-  // Builds the screen (not started: call world.frame to run its first frame).
-  QZ_PlayerSelection& build(const std::vector<DriverSetup>& drivers) {
+  // Builds the screen with these driver records, each given a model object and a tile when it
+  // names none (not started: call world.frame to run its first frame).
+  QZ_PlayerSelection& build(const std::vector<PlayerAttributes>& drivers) {
     screen = world.createObject("Controller")->addComponent<QZ_PlayerSelection>();
     Selection_Elements& ui = screen->Selection_UI;
     ui.Speed_Bar = widget<Image>("Speed");
@@ -49,22 +40,14 @@ class PlayerSelectionFixture : public CoreFixture {
     screen->unsufficintCash->setActive(false);
     screen->CarSelection = widget<Scrollbar>("Strip");
     screen->CarSelection->setValue(0.3f);
-    for (const DriverSetup& d : drivers) {
-      PlayerAttributes p;
-      p.playerID = d.playerID;
-      p.PlayerObject = world.createObject("Driver" + std::to_string(d.playerID));
-      p.Speed = d.speed;
-      p.Health = d.health;
-      p.Acceleration = d.acceleration;
-      p.Locked = d.locked;
-      p.UnlockThroughCoins = d.coins;
-      p.UnlockThroughGems = d.gems;
-      p.UnlockThroughWatchVideo = d.video;
-      p.CoinsPrice = d.price;
-      GameObject* tile = world.createObject("Tile" + std::to_string(d.playerID));
-      world.createObject("Face", &tile->transform());
-      world.createObject("Owned", &tile->transform())->setActive(false);
-      p.SelectionPanal = tile;
+    for (PlayerAttributes p : drivers) {
+      if (!p.PlayerObject) p.PlayerObject = world.createObject("Driver" + std::to_string(p.playerID));
+      if (!p.SelectionPanal) {
+        GameObject* tile = world.createObject("Tile" + std::to_string(p.playerID));
+        world.createObject("Face", &tile->transform());
+        world.createObject("Owned", &tile->transform())->setActive(false);
+        p.SelectionPanal = tile;
+      }
       screen->Players.push_back(p);
     }
     return *screen;

@@ -12,7 +12,7 @@ class PlayerSelectBrowse : public PlayerSelectionFixture {
   // Eight free drivers: enough room for every edge of the strip.
   void SetUp() override {
     PlayerSelectionFixture::SetUp();
-    std::vector<DriverSetup> drivers(8);
+    std::vector<PlayerAttributes> drivers(8);
     for (int i = 0; i < 8; ++i) drivers[size_t(i)].playerID = i;
     build(drivers);
     world.frame(1.f / 60);
@@ -57,14 +57,14 @@ TEST_F(PlayerSelectBrowse, BrowseButtonsStopAtBothEnds) {
 }
 
 TEST_F(PlayerSelectionFixture, ASingleDriverKeepsItsNextButton) {
-  build({DriverSetup{}});
+  build({PlayerAttributes{}});
   world.frame(1.f / 60);
   EXPECT_FALSE(interactable(screen->Selection_UI.PrevBtn));
   EXPECT_TRUE(interactable(screen->Selection_UI.NextBtn));
 }
 
 TEST_F(PlayerSelectionFixture, BarsEaseTowardTheAttributesAndStandStillAtTimeScaleZero) {
-  build({{.playerID = 0, .speed = 100, .health = 50, .acceleration = 0}});
+  build({{.playerID = 0, .Speed = 100, .Health = 50, .Acceleration = 0}});
   world.frame(1.f / 60);  // start sets time scale 1, then the first update closes 30 %
   EXPECT_NEAR(screen->Selection_UI.Speed_Bar->fillAmount(), 0.3f, 1e-5f);
   EXPECT_NEAR(screen->Selection_UI.Handling_Bar->fillAmount(), 0.15f, 1e-5f);

@@ -12,9 +12,9 @@ class PlayerSelectPurchase : public PlayerSelectionFixture {
   void SetUp() override {
     PlayerSelectionFixture::SetUp();
     build({{.playerID = 0},
-           {.playerID = 7, .locked = true, .coins = true, .price = 1500},
-           {.playerID = 8, .locked = true, .gems = true, .price = 40},
-           {.playerID = 9, .locked = true, .video = true}});
+           {.playerID = 7, .Locked = true, .UnlockThroughCoins = true, .CoinsPrice = 1500},
+           {.playerID = 8, .Locked = true, .UnlockThroughGems = true, .CoinsPrice = 40},
+           {.playerID = 9, .Locked = true, .UnlockThroughWatchVideo = true}});
     world.frame(1.f / 60);
   }
 };
@@ -37,21 +37,42 @@ TEST_F(PlayerSelectPurchase, EachKindOffersItsOwnButtons) {
   }
 }
 
-TEST_F(PlayerSelectPurchase, ExactCoinsBuyTheDriverAndShowIt) {
-  QZ_SaveData::Instance().Coins(1500);
-  screen->NextPlayer(1);
-  EXPECT_EQ(screen->Selection_UI.playerPrice->text, "1500");
+// The price in the driver's own currency (exactly, or with some left over) buys it, stores it as
+// bought and shows it owned; the other currency is left alone.
+struct Purchase {
+  const char* name;
+  int driver;
+  int coins, gems;  // before
+  const char* price;
+  int coinsAfter, gemsAfter;
+  const char* key;
+};
+class PlayerSelectBuy : public PlayerSelectPurchase, public ::testing::WithParamInterface<Purchase> {};
+
+TEST_P(PlayerSelectBuy, EnoughFundsBuyTheDriverAndShowIt) {
+  const Purchase& c = GetParam();
+  QZ_SaveData::Instance().Coins(c.coins);
+  QZ_SaveData::Instance().Gems(c.gems);
+  screen->NextPlayer(c.driver);
+  EXPECT_EQ(screen->Selection_UI.playerPrice->text, c.price);
   screen->buyPlayer();
-  EXPECT_EQ(QZ_SaveData::Instance().Coins(), 0);
-  EXPECT_EQ(Prefs::getString("UnlockedPlayer7"), "Purchased");
-  EXPECT_FALSE(screen->Players[1].Locked);
+  EXPECT_EQ(QZ_SaveData::Instance().Coins(), c.coinsAfter);
+  EXPECT_EQ(QZ_SaveData::Instance().Gems(), c.gemsAfter);
+  EXPECT_EQ(Prefs::getString(c.key), "Purchased");
+  EXPECT_FALSE(screen->Players[size_t(c.driver)].Locked);
   const Selection_Elements& ui = screen->Selection_UI;
   EXPECT_TRUE(active(ui.PlayBtn));
   EXPECT_TRUE(active(ui.customizedButton));
-  EXPECT_FALSE(active(ui.BuyButton) || active(ui.buywithWatchVideo) || active(ui.priceObject));
-  EXPECT_TRUE(ownedMark(1));
+  EXPECT_FALSE(active(ui.BuyButton) || active(ui.buywithGems) || active(ui.buywithWatchVideo) ||
+               active(ui.priceObject));
+  EXPECT_TRUE(ownedMark(c.driver));
   EXPECT_FALSE(active(screen->unsufficintCash));
 }
+
+INSTANTIATE_TEST_SUITE_P(Currencies, PlayerSelectBuy,
+                         ::testing::Values(Purchase{"ExactCoins", 1, 1500, 3, "1500", 0, 3, "UnlockedPlayer7"},
+                                           Purchase{"MoreGems", 2, 7, 45, "40", 7, 5, "UnlockedPlayer8"}),
+                         [](const ::testing::TestParamInfo<Purchase>& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerSelectPurchase, ShortFundsChangeNothingAndOnlyCoinsSaySo) {
   QZ_SaveData::Instance().Coins(1499);
@@ -65,14 +86,6 @@ TEST_F(PlayerSelectPurchase, ShortFundsChangeNothingAndOnlyCoinsSaySo) {
   EXPECT_EQ(QZ_SaveData::Instance().Coins(), 1499);
   EXPECT_EQ(QZ_SaveData::Instance().Gems(), 39);
   EXPECT_FALSE(Prefs::hasKey("UnlockedPlayer7") || Prefs::hasKey("UnlockedPlayer8"));
-}
-
-TEST_F(PlayerSelectPurchase, GemsPayForAGemDriver) {
-  QZ_SaveData::Instance().Gems(45);
-  screen->NextPlayer(2);
-  screen->buyPlayer();
-  EXPECT_EQ(QZ_SaveData::Instance().Gems(), 5);
-  EXPECT_FALSE(screen->Players[2].Locked);
 }
 
 TEST_F(PlayerSelectPurchase, OnlyTheExactMarkerOwnsADriver) {

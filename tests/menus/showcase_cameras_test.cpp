@@ -49,8 +49,9 @@ TEST_F(Showcase, AnOrbitCameraWithoutATargetMakesOneInFrontAndStaysPut) {
 
 class Countdown : public CoreFixture {
  protected:
+  Countdown() : CoreFixture(0.01f) {}
+
   void SetUp() override {
-    CoreFixture::SetUp();
     ui = world.createObject("LevelUI");
     view = world.createObject("StartView");
     view->setActive(false);
@@ -72,9 +73,6 @@ class Countdown : public CoreFixture {
     for (int i = 0; i < 4; ++i)
       if (counts[size_t(i)]->activeSelf()) found = found == -1 ? i : -2;
     return found;
-  }
-  void run(float seconds) {
-    for (int i = 0; i < int(std::lround(seconds * 100)); ++i) world.frame(0.01f);
   }
 
   GameObject* ui = nullptr;

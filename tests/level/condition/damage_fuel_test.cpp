@@ -70,39 +70,25 @@ TEST_F(Fuel, RewardedRefillNeedsTheAdServiceAndPaysOnlyOnTheReward) {
   dashboard->RefillAd();
   EXPECT_TRUE(active(refillPanel)) << "without the ad service the button does nothing";
 
-  SimulatedAdNetwork& net = SimulatedAdNetwork::instance();
-  net.resetForTests();
   world.createObject("AdService")->addComponent<AdMediation_Handler>();
-  for (int i = 0; i < 3; ++i) {
-    net.pump();
-    run(kStep);
-  }
+  frames(3);
   dashboard->RefillAd();
   EXPECT_FALSE(active(refillPanel));
-  for (int i = 0; i < 3; ++i) {
-    net.pump();
-    run(kStep);
-  }
+  frames(3);
   EXPECT_FLOAT_EQ(car->fuelTank, 0.f) << "nothing before the reward is earned";
-  ASSERT_TRUE(net.grantReward());
-  for (int i = 0; i < 3; ++i) {
-    net.pump();
-    run(kStep);
-  }
+  ASSERT_TRUE(SimulatedAdNetwork::instance().grantReward());
+  frames(3);
   EXPECT_NEAR(car->fuelTank, kFullTank, 0.01f);
   EXPECT_FALSE(car->rigid->isKinematic());
-  net.closeAd();
-  net.resetForTests();
 }
 
 TEST_F(Fuel, PickupTopsUpRestartsAndReturnsAfterFifteenSeconds) {
   struct Case {
     float before, after;
   } cases[] = {{95.f, 135.f}, {100.f, 140.f}, {101.f, 101.f}, {0.f, 40.f}};
-  const TemplateAsset* pickupTemplate = lib.templateAsset("FuelPickup");
-  ASSERT_NE(pickupTemplate, nullptr);
-  for (const Case& c : cases) {
-    GameObject* pickup = world.instantiate(*pickupTemplate, Vector3{0.f, 0.f, 30.f}, Quaternion::identity());
+    for (const Case& c : cases) {
+    GameObject* pickup = spawn("FuelPickup", {0.f, 0.f, 30.f});
+    ASSERT_NE(pickup, nullptr);
     run(0.1f);
     car->fuelTank = c.before;
     car->stopEngine();
@@ -126,8 +112,8 @@ TEST_F(Fuel, PickupTopsUpRestartsAndReturnsAfterFifteenSeconds) {
 }
 
 TEST_F(Fuel, PickupSpinsHalfATurnPerSecondAtTheDefaultSpeed) {
-  GameObject* pickup = world.instantiate(*lib.templateAsset("FuelPickup"), Vector3{50.f, 0.f, 50.f},
-                                         Quaternion::identity());
+  GameObject* pickup = spawn("FuelPickup", {50.f, 0.f, 50.f});
+  ASSERT_NE(pickup, nullptr);
   run(0.5f);
   EXPECT_NEAR(pickup->transform().eulerAngles().y, 45.f, 0.5f);
 }

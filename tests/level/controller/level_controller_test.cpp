@@ -86,7 +86,7 @@ using LevelControllerTest = LevelFixture;
 TEST_F(LevelControllerTest, StartKeepsTheChosenLevelAndCarAndDestroysTheRest) {
   QZ_SaveData::Instance().CurrentLevel = 1;
   QZ_SaveData::Instance().finalPlayer(2);
-  enterMission({{}, {.objective = "Reach the harbour"}, {}}, 4);
+  enterMission({{}, {.Objectives = "Reach the harbour"}, {}}, 4);
   world.frame(kStep);
   world.frame(kStep);
 
@@ -149,7 +149,6 @@ TEST_F(LevelControllerTest, AStaleStoreFallsBackToIndexZeroWithOneError) {
   };
   for (const auto& c : cases) {
     reset();
-    analyticsRecorder().clear();
     QZ_SaveData::Instance().CurrentLevel = c.level;
     QZ_SaveData::Instance().finalPlayer(c.player);
     const int wantLevel = c.level >= 0 && c.level < 2 ? c.level : 0;
@@ -178,7 +177,7 @@ TEST_F(LevelControllerTest, AStaleStoreFallsBackToIndexZeroWithOneError) {
 TEST_F(LevelControllerTest, FreeModeOnlyActivatesTheChosenFreeRoamCar) {
   QZ_SaveData::Instance().finalPlayer(1);
   std::vector<GameObject*> free;
-  enterMission({{.timed = true, .seconds = 5}}, 2, [&](QZ_GameController& c) {
+  enterMission({{.isTimeBased = true, .Seconds = 5}}, 2, [&](QZ_GameController& c) {
     c.freeMode = true;
     for (int i = 0; i < 3; ++i) {
       GameObject* o = world.createObject("Free" + std::to_string(i));
@@ -199,7 +198,7 @@ TEST_F(LevelControllerTest, FreeModeOnlyActivatesTheChosenFreeRoamCar) {
 // ---------------------------------------------------------------- countdown
 
 TEST_F(LevelControllerTest, CountdownTurnsRedAtFifteenAndFailsOnTheTickThatShowsZero) {
-  enterMission({{.timed = true, .minutes = 0, .seconds = 20}}, 1);
+  enterMission({{.isTimeBased = true, .Minutes = 0, .Seconds = 20}}, 1);
   world.frame(kStep);  // start: the first tick runs at once
   const Ref<Text>& label = gc->Game_Elements.Timer_txt;
   EXPECT_TRUE(active(gc->Game_Elements.Timer));
@@ -236,7 +235,7 @@ TEST_F(LevelControllerTest, CountdownTurnsRedAtFifteenAndFailsOnTheTickThatShows
 }
 
 TEST_F(LevelControllerTest, AnUntimedLevelNeverFailsOnTheClock) {
-  enterMission({{.timed = false, .minutes = 0, .seconds = 3}}, 1);
+  enterMission({{.isTimeBased = false, .Minutes = 0, .Seconds = 3}}, 1);
   run(30.f);
   EXPECT_FALSE(gc->isTimerEnabled);
   EXPECT_FALSE(gc->isInvoking("GameTimer"));
@@ -245,7 +244,7 @@ TEST_F(LevelControllerTest, AnUntimedLevelNeverFailsOnTheClock) {
 }
 
 TEST_F(LevelControllerTest, PauseHoldsTheCountdownAndTimerPausedSkipsTicks) {
-  enterMission({{.timed = true, .minutes = 1, .seconds = 30}}, 1);
+  enterMission({{.isTimeBased = true, .Minutes = 1, .Seconds = 30}}, 1);
   run(5.f);  // ticks at 0..4: 89..85
   EXPECT_EQ(text(gc->Game_Elements.Timer_txt), "01:25");
 
@@ -275,7 +274,7 @@ TEST_F(LevelControllerTest, CompletionPaysAtOnceShowsTheBannerAfterEightAndThePa
   save.Coins(100);
   save.Gems(4);
   Ref<BankedDriftCoins> drift;
-  enterMission({{}, {}, {.rewarded = true, .coins = 500, .gems = 3}, {}}, 1,
+  enterMission({{}, {}, {.isRewardBase = true, .coinReward = 500, .gemReward = 3}, {}}, 1,
                [&](QZ_GameController&) { drift = cars[0]->addComponent<BankedDriftCoins>(); });
   world.frame(kStep);
   drift->coins = 379.8f;
@@ -314,15 +313,15 @@ TEST_F(LevelControllerTest, ReplayingAnOlderLevelLeavesLevelAlone) {
 
 TEST_F(LevelControllerTest, RewardRowsFollowTheLevelRecord) {
   struct Case {
-    LevelSetup setup;
+    Level_Data setup;
     bool removeCoinLabel;
     int coins, gems;
     bool coinRow, gemRow, doubleBtn;
   } const cases[] = {
-      {{.rewarded = false, .coins = 500, .gems = 5}, false, 0, 0, false, false, false},
-      {{.rewarded = true, .coins = 0, .gems = 5}, false, 0, 5, false, true, true},
-      {{.rewarded = true, .coins = 500, .gems = 0}, false, 500, 0, true, true, true},
-      {{.rewarded = true, .coins = 500, .gems = 2}, true, 0, 2, true, true, true},
+      {{.isRewardBase = false, .coinReward = 500, .gemReward = 5}, false, 0, 0, false, false, false},
+      {{.isRewardBase = true, .coinReward = 0, .gemReward = 5}, false, 0, 5, false, true, true},
+      {{.isRewardBase = true, .coinReward = 500, .gemReward = 0}, false, 500, 0, true, true, true},
+      {{.isRewardBase = true, .coinReward = 500, .gemReward = 2}, true, 0, 2, true, true, true},
   };
   for (const auto& c : cases) {
     reset();
@@ -344,7 +343,7 @@ TEST_F(LevelControllerTest, RewardRowsFollowTheLevelRecord) {
 TEST_F(LevelControllerTest, DoubleRewardPaysTheRewardAgainAfterTheVideo) {
   RecordingAdProvider& ads = addAdService();
   ads.ready[size_t(AdFormat::Rewarded)] = true;
-  enterMission({{.rewarded = true, .coins = 500, .gems = 0}}, 1);
+  enterMission({{.isRewardBase = true, .coinReward = 500, .gemReward = 0}}, 1);
   world.frame(kStep);
   gc->levelCompleted();
   EXPECT_EQ(QZ_SaveData::Instance().Coins(), 500);
@@ -361,7 +360,7 @@ TEST_F(LevelControllerTest, DoubleRewardPaysTheRewardAgainAfterTheVideo) {
 }
 
 TEST_F(LevelControllerTest, DoubleRewardWithoutAnAdServiceDoesNothing) {
-  enterMission({{.rewarded = true, .coins = 500}}, 1);
+  enterMission({{.isRewardBase = true, .coinReward = 500}}, 1);
   world.frame(kStep);
   gc->levelCompleted();
   AdMediation_Handler::NotifyReward = nullptr;
@@ -387,7 +386,7 @@ TEST_F(LevelControllerTest, LeavingButtonsRestoreTimeAndGoThroughFakeLoading) {
     reset();
     QZ_SaveData::Instance().CurrentLevel = c.level;
     QZ_SaveData::Instance().Level(5);
-    enterMission(std::vector<LevelSetup>(10), 1);
+    enterMission(std::vector<Level_Data>(10), 1);
     world.frame(kStep);
     gc->gamePause();
     c.press(*gc);
@@ -402,7 +401,7 @@ TEST_F(LevelControllerTest, LeavingButtonsRestoreTimeAndGoThroughFakeLoading) {
 TEST_F(LevelControllerTest, NextLevelAfterEverythingIsUnlockedIsAnyButTheLast) {
   Random::seed(7);
   QZ_SaveData::Instance().Level(10);
-  enterMission(std::vector<LevelSetup>(10), 1);
+  enterMission(std::vector<Level_Data>(10), 1);
   world.frame(kStep);
   std::set<int> seen;
   for (int i = 0; i < 200; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
-// A mission scene built by code for the level controller and its triggers: one root per level
-// with its spawn point, one car per driver character, and the level's panels and labels, all
-// wired into a QZ_GameController the way the gameplay scene wires them.
+// A mission scene built by code for the level controller and its triggers: the level records with
+// a root and a spawn point each, one car per driver character, and the level's panels and labels,
+// all wired into a QZ_GameController the way the gameplay scene wires them.
 #include <string>
 #include <vector>
 
@@ -21,55 +21,36 @@ class BankedDriftCoins final : public Component, public DriftCoinSource {
   float driftCoins() const override { return coins; }
 };
 
-struct LevelSetup {
-  bool timed = false;
-  int minutes = 0;
-  int seconds = 0;
-  bool rewarded = false;
-  int coins = 0;
-  int gems = 0;
-  std::string objective;
-};
-
 class LevelFixture : public CoreFixture {
  protected:
   static constexpr float kStep = 0.125f;  // exact in binary, so delays land on whole frames
 
-  void SetUp() override {
-    CoreFixture::SetUp();
-    analyticsRecorder().clear();
-    QZ_SaveData::Instance().CurrentLevel = 0;
-  }
+  LevelFixture() : CoreFixture(kStep) {}
 
-  // Builds and enters the mission scene; `configure` runs on the controller before it wakes.
-  void enterMission(std::vector<LevelSetup> setups, int carCount,
+  // Builds and enters the mission scene with these level records, each given a root object and a
+  // spawn point when it names none; `configure` runs on the controller before it wakes.
+  void enterMission(std::vector<Level_Data> levels, int carCount,
                     std::function<void(QZ_GameController&)> configure = {}) {
     enter("QZ_Gameplay", [=, this](World& w, Scene&) {
       GameObject* o = w.createObject("GameController");
       gc = o->addComponent<QZ_GameController>();
-      gc->playableLevels = static_cast<int>(setups.size());
+      gc->playableLevels = static_cast<int>(levels.size());
       levelRoots.clear();
       spawns.clear();
       cars.clear();
-      for (size_t i = 0; i < setups.size(); ++i) {
-        const LevelSetup& s = setups[i];
-        GameObject* root = w.createObject("Level" + std::to_string(i));
-        root->setActive(false);
-        GameObject* spawn = w.createObject("Spawn", &root->transform());
-        spawn->transform().setPosition({10.f * float(i + 1), 0.5f, 3.f});
-        spawn->transform().setEulerAngles({0.f, 90.f, 0.f});
-        levelRoots.push_back(root);
-        spawns.push_back(spawn);
-        Level_Data l;
-        l.LevelObject = root;
-        l.SpawnPoint = spawn;
-        l.Objectives = s.objective;
-        l.isTimeBased = s.timed;
-        l.Minutes = s.minutes;
-        l.Seconds = s.seconds;
-        l.isRewardBase = s.rewarded;
-        l.coinReward = s.coins;
-        l.gemReward = s.gems;
+      for (size_t i = 0; i < levels.size(); ++i) {
+        Level_Data l = levels[i];
+        if (!l.LevelObject) {
+          l.LevelObject = w.createObject("Level" + std::to_string(i));
+          l.LevelObject->setActive(false);
+        }
+        if (!l.SpawnPoint) {
+          l.SpawnPoint = w.createObject("Spawn", &l.LevelObject->transform());
+          l.SpawnPoint->transform().setPosition({10.f * float(i + 1), 0.5f, 3.f});
+          l.SpawnPoint->transform().setEulerAngles({0.f, 90.f, 0.f});
+        }
+        levelRoots.push_back(l.LevelObject);
+        spawns.push_back(l.SpawnPoint);
         gc->levels.push_back(l);
       }
       for (int i = 0; i < carCount; ++i) {
@@ -100,12 +81,6 @@ class LevelFixture : public CoreFixture {
     });
   }
 
-  // Runs whole frames of kStep until `seconds` of game time (scaled) have been asked for.
-  void run(float seconds) {
-    for (int n = int(seconds / kStep + 0.5f); n > 0; --n) world.frame(kStep);
-  }
-
-  static bool active(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
   static std::string text(const Ref<Text>& t) { return t ? t->text : "<missing>"; }
   static int events(std::string_view name) { return analyticsRecorder().count(name); }
 

@@ -134,7 +134,6 @@ TEST_F(LevelTriggersTest, FailVolumesFailTheLevelForThePlayerAndForAnimals) {
   const std::pair<const char*, int> cases[] = {{"Player", 1}, {"Animal", 1}, {"Untagged", 0}, {"staticCar", 0}};
   for (const auto& [tag, fails] : cases) {
     reset();
-    analyticsRecorder().clear();
     enterMission({{}}, 1);
     auto* water = world.createObject("Water")->addComponent<LevelFail>();
     world.frame(kStep);

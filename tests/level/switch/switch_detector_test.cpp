@@ -13,9 +13,12 @@ namespace {
 
 class SwitchDetector : public SwitchFixture {
  protected:
+  // On foot, with the character's own detector; no car known yet.
   void SetUp() override {
     SwitchFixture::SetUp();
-    detector = world.createObject("CarDetector")->addComponent<carDetector>();
+    gm->characterControllerActivated();
+    detector = component<carDetector>("/Walker/Walker/CarDetector");
+    ASSERT_NE(detector, nullptr);
     gm->activatedCar.reset();
   }
   Collider& colliderTagged(const std::string& tag) {
@@ -26,34 +29,37 @@ class SwitchDetector : public SwitchFixture {
   carDetector* detector = nullptr;
 };
 
-TEST_F(SwitchDetector, AParkedCarShowsTheEnterButtonAndStaysRememberedAfterWalkingAway) {
-  Collider& c = colliderTagged("staticCar");
+// What touching a collider of each tag offers: a parked car the enter button, the player's own
+// car the get-back-in button, anything else nothing. The car touched stays remembered after the
+// character walks away; only the button goes.
+enum class Offer { EnterParkedCar, GetBackIn, Nothing };
+struct Touch {
+  const char* tag;
+  Offer offer;
+};
+class SwitchTouch : public SwitchDetector, public ::testing::WithParamInterface<Touch> {};
+
+TEST_P(SwitchTouch, ShowsItsButtonWhileTouchingAndRemembersTheCar) {
+  const Touch& t = GetParam();
+  Collider& c = colliderTagged(t.tag);
+  GameObject* shown = t.offer == Offer::EnterParkedCar ? carBtn : t.offer == Offer::GetBackIn ? againBtn : nullptr;
+  const Ref<GameObject>* remembered = t.offer == Offer::EnterParkedCar ? &gm->staticCar
+                                      : t.offer == Offer::GetBackIn    ? &gm->activatedCar
+                                                                       : nullptr;
   detector->onTriggerEnter(c);
-  EXPECT_TRUE(active(carBtn));
-  EXPECT_FALSE(active(againBtn));
-  EXPECT_EQ(gm->staticCar.get(), &c.gameObject());
+  for (GameObject* button : {carBtn, againBtn}) EXPECT_EQ(active(button), button == shown) << button->name();
+  EXPECT_EQ(gm->staticCar.get(), t.offer == Offer::EnterParkedCar ? &c.gameObject() : nullptr);
+  EXPECT_EQ(gm->activatedCar.get(), t.offer == Offer::GetBackIn ? &c.gameObject() : nullptr);
+  if (!shown) return;
   detector->onTriggerExit(c);
-  EXPECT_FALSE(active(carBtn));
-  EXPECT_EQ(gm->staticCar.get(), &c.gameObject());
+  EXPECT_FALSE(active(shown));
+  EXPECT_EQ(remembered->get(), &c.gameObject());
 }
 
-TEST_F(SwitchDetector, TheOwnCarShowsTheGetBackInButton) {
-  Collider& c = colliderTagged("Player");
-  detector->onTriggerEnter(c);
-  EXPECT_TRUE(active(againBtn));
-  EXPECT_FALSE(active(carBtn));
-  EXPECT_EQ(gm->activatedCar.get(), &c.gameObject());
-  detector->onTriggerExit(c);
-  EXPECT_FALSE(active(againBtn));
-  EXPECT_EQ(gm->activatedCar.get(), &c.gameObject());
-}
-
-TEST_F(SwitchDetector, AnythingElseIsIgnored) {
-  Collider& c = colliderTagged("Untagged");
-  detector->onTriggerEnter(c);
-  EXPECT_FALSE(active(carBtn) || active(againBtn));
-  EXPECT_FALSE(gm->staticCar || gm->activatedCar);
-}
+INSTANTIATE_TEST_SUITE_P(Tags, SwitchTouch,
+                         ::testing::Values(Touch{"staticCar", Offer::EnterParkedCar}, Touch{"Player", Offer::GetBackIn},
+                                           Touch{"Untagged", Offer::Nothing}),
+                         [](const ::testing::TestParamInfo<Touch>& c) { return std::string(c.param.tag); });
 
 TEST_F(SwitchDetector, BecomingActiveShowsTheWalkingMapCamera) {
   auto* map = world.createObject("Minimap")->addComponent<Minimap>();

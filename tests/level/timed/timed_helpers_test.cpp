@@ -5,23 +5,22 @@
 #include "level/timed/destroyAfter.h"
 #include "level/timed/enableFalse.h"
 #include "platform/engine/world.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class TimedHelpers : public ::testing::Test {
+class TimedHelpers : public test::TestWorld {
  protected:
   static constexpr float kStep = 0.125f;  // exact in binary, so delays land on whole frames
-  void run(float seconds) {
-    for (int n = int(seconds / kStep + 0.5f); n > 0; --n) world.frame(kStep);
-  }
+  TimedHelpers() : TestWorld({.step = kStep}) {}
+
   template <typename T>
   GameObject* objectWith(const char* name) {
     GameObject* o = world.createObject(name);
     o->addComponent<T>();
     return o;
   }
-  World world;
 };
 
 TEST_F(TimedHelpers, EachShowingWaitsTheFullDelayAgain) {

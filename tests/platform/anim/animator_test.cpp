@@ -9,14 +9,13 @@
 #include "platform/anim/animation_system.h"
 #include "platform/engine/world.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public test::TestWorld {
  protected:
-  void SetUp() override { Log::setMuted(true); }
-  void TearDown() override { Log::setMuted(false); }
 
   // An animator with its fields set before it wakes, as a scene file would.
   Animator* make(std::vector<AnimatorState> states, std::vector<AnimatorTransition> transitions = {},
@@ -30,12 +29,7 @@ class AnimatorTest : public ::testing::Test {
     o->setActive(true);
     return a;
   }
-  void frames(int n, float dt = 0.02f) {
-    for (int i = 0; i < n; ++i) world.frame(dt);
-  }
-
-  World world;
-  AnimationSystem animation{world};
+  AnimationSystem& animation = addSystem<AnimationSystem>();
 };
 
 AnimatorState state(std::string name, float length, bool loop = true) {

@@ -7,6 +7,7 @@
 #include "platform/anim/two_bone_ik.h"
 #include "platform/engine/world.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
@@ -82,10 +83,9 @@ class IKCounter : public Component {
   void onAnimatorIK(int) override { ++calls; }
 };
 
-class AnimatorIKTest : public ::testing::Test {
+class AnimatorIKTest : public test::TestWorld {
  protected:
   void SetUp() override {
-    Log::setMuted(true);
     driver = world.createObject("Driver");
     driver->transform().setPosition({0, 1, 0});
     animator = driver->addComponent<Animator>();
@@ -100,10 +100,7 @@ class AnimatorIKTest : public ::testing::Test {
     hand->setLocalPosition({-0.25f, 0, 0});
     reach = driver->addComponent<HandReach>();
   }
-  void TearDown() override { Log::setMuted(false); }
-
-  World world;
-  AnimationSystem animation{world};
+  AnimationSystem& animation = addSystem<AnimationSystem>();
   GameObject* driver = nullptr;
   Animator* animator = nullptr;
   Transform *upper = nullptr, *lower = nullptr, *hand = nullptr;

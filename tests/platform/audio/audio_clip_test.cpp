@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -30,18 +31,12 @@ class AudioClipFiles : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("qz_audio_clips_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    AudioClips::clearForTests();
     AudioClips::setRoot(dir_.string());
-    Log::setMuted(true);
   }
-  void TearDown() override {
-    Log::setMuted(false);
-    AudioClips::clearForTests();
-    AudioClips::setRoot(QZ_ASSET_DIR "/audio");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / (name + ".json")) << text; }
 
+  test::ProcessGuard guard;
   fs::path dir_;
 };
 
@@ -202,9 +197,7 @@ TEST(AudioClipRender, EnvelopeRisesAndFallsToSilence) {
 
 // The clips and the mixer the game ships must load.
 TEST(AudioAssets, GameClipsAndMixerLoad) {
-  AudioClips::clearForTests();
-  AudioClips::setRoot(QZ_ASSET_DIR "/audio");
-  AudioMixer::resetForTests();
+  test::ProcessGuard guard;
   LogCapture log;
   for (const char* name :
        {"button_click", "achievement", "menu_music", "gameplay_music", "level_complete", "level_fail"}) {
@@ -215,8 +208,6 @@ TEST(AudioAssets, GameClipsAndMixerLoad) {
   }
   EXPECT_TRUE(AudioMixer::main().hasGroup("collisions"));
   EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
-  AudioClips::clearForTests();
-  AudioMixer::resetForTests();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -28,11 +29,10 @@ AudioMixer loaded(const char* text) {
 class AudioMixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AudioMixer::resetForTests();
     std::string error;
     ASSERT_TRUE(AudioMixer::main().load(nlohmann::json::parse(kMixer), error)) << error;
   }
-  void TearDown() override { AudioMixer::resetForTests(); }
+  test::ProcessGuard guard;
 };
 
 TEST(AudioMixerDecibels, ConvertToLinearGain) {
@@ -65,10 +65,8 @@ TEST_F(AudioMixerTest, ExposedParametersSetGroupVolumesThatChildrenInherit) {
   EXPECT_EQ(m.groupGain("Effects"), 1.f);  // a sibling is untouched
 
   LogCapture log;
-  Log::setMuted(true);
   EXPECT_FALSE(m.setFloat("Volume", 0.f));
   EXPECT_FALSE(m.getFloat("Volume", db));
-  Log::setMuted(false);
   EXPECT_EQ(log.count("no exposed parameter 'Volume'"), 2);
   EXPECT_EQ(m.findMatchingGroups("collisions"), (std::vector<std::string>{"collisions"}));
   EXPECT_TRUE(m.findMatchingGroups("Ambience").empty());
@@ -77,10 +75,8 @@ TEST_F(AudioMixerTest, ExposedParametersSetGroupVolumesThatChildrenInherit) {
 TEST_F(AudioMixerTest, UnknownGroupPlaysThroughMasterAndIsReportedOnce) {
   AudioMixer& m = AudioMixer::main();
   LogCapture log;
-  Log::setMuted(true);
   EXPECT_EQ(m.groupGain("Ambience"), m.groupGain("Master"));
   EXPECT_EQ(m.groupGain("Ambience"), m.groupGain(""));
-  Log::setMuted(false);
   EXPECT_EQ(log.count("no group 'Ambience'"), 1);
 }
 

@@ -16,27 +16,24 @@
 #include "platform/engine/world.h"
 #include "platform/reflect/field_codec.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
 using Kind = AudioEventKind;
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public test::TestWorld {
  protected:
+  AudioSourceTest() : TestWorld({.step = 0.25f}) {}
+
   void SetUp() override {
-    AudioMixer::resetForTests();
-    AudioClips::clearForTests();
     std::string error;
     ASSERT_TRUE(AudioMixer::main().load(
         nlohmann::json::parse(R"({"groups": [{"name": "Effects", "volume": -6.0206}]})"), error))
         << error;
     song = clip("song", 1.f);
     click = clip("click", 0.5f);
-  }
-  void TearDown() override {
-    AudioMixer::resetForTests();
-    AudioClips::clearForTests();
   }
 
   static const AudioClip* clip(const char* name, float length) { return AudioClips::add({name, length, {}}); }
@@ -50,9 +47,6 @@ class AudioSourceTest : public ::testing::Test {
     s->playOnAwake = playOnAwake;
     return s;
   }
-  void frames(int n, float dt = 0.25f) {
-    for (int i = 0; i < n; ++i) world.frame(dt);
-  }
   SilentAudioDevice& device() { return *audio.silentDevice(); }
   const SilentAudioDevice::Voice* voiceOf(const std::string& object) {
     for (const auto* v : device().voices())
@@ -65,8 +59,7 @@ class AudioSourceTest : public ::testing::Test {
     return out;
   }
 
-  World world;
-  AudioSystem audio{world};
+  AudioSystem& audio = addSystem<AudioSystem>();
   const AudioClip* song = nullptr;
   const AudioClip* click = nullptr;
 };
@@ -252,13 +245,11 @@ TEST_F(AudioSourceTest, PlaysThatCannotHappenWarnAndReachNoDevice) {
   AudioSource* off = source("Off", song, false);  // never activated
   AudioSource* empty = source("Empty", nullptr);
   empty->gameObject().setActive(true);
-  Log::setMuted(true);
   LogCapture log;
   off->play();
   off->playOneShot(click);
   empty->play();
   empty->playOneShot(nullptr);
-  Log::setMuted(false);
   EXPECT_EQ(log.count("'Off': cannot play"), 2);
   EXPECT_EQ(log.count("'Empty': play without a clip"), 1);
   EXPECT_EQ(log.count("'Empty': one-shot without a clip"), 1);

@@ -10,6 +10,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/services/input.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
@@ -26,24 +27,13 @@ class TriggerProbe : public Component {
   void onTriggerExit(Collider&) override { ++exits; }
 };
 
-// Samples input at the start of each frame, as the game host does.
-class InputSampler : public WorldSystem {
- public:
-  explicit InputSampler(World& w) : world_(w) { w.addSystem(this); }
-  ~InputSampler() override { world_.removeSystem(this); }
-  void beginFrame(World&) override { Input::beginFrame(); }
-
- private:
-  World& world_;
-};
-
 // A world with a 40 m square floor whose top is at y = 0 and a character standing at the origin.
-class OnFootCharacterTest : public ::testing::Test {
+class OnFootCharacterTest : public test::TestWorld {
  protected:
+  OnFootCharacterTest() : TestWorld({.physics = true}) {}
+
   void SetUp() override {
-    Log::setMuted(true);
-    Input::reset();
-    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ground(40.f);
     walker = world.createObject("Walker");
     walker->setActive(false);
     capsule = walker->addComponent<CapsuleCollider>();
@@ -55,10 +45,6 @@ class OnFootCharacterTest : public ::testing::Test {
     animator = walker->addComponent<Animator>();
     walker->setActive(true);
   }
-  void TearDown() override {
-    Input::reset();
-    Log::setMuted(false);
-  }
 
   GameObject* box(const char* name, Vector3 position, Vector3 size) {
     GameObject* o = world.createObject(name);
@@ -66,15 +52,9 @@ class OnFootCharacterTest : public ::testing::Test {
     o->addComponent<BoxCollider>()->size = size;
     return o;
   }
-  void seconds(float s) {
-    for (int i = 0, n = int(s * 50.f + 0.5f); i < n; ++i) world.frame(0.02f);
-  }
   Vector3 position() const { return walker->transform().position(); }
 
-  World world;
-  InputSampler input{world};
-  PhysicsWorld physics{world};
-  AnimationSystem animation{world};
+  AnimationSystem& animation = addSystem<AnimationSystem>();
   GameObject* walker = nullptr;
   CapsuleCollider* capsule = nullptr;
   OnFootCharacter* character = nullptr;
@@ -82,17 +62,17 @@ class OnFootCharacterTest : public ::testing::Test {
 };
 
 TEST_F(OnFootCharacterTest, StandsOnTheGroundAndLandsWhenDropped) {
-  seconds(1.f);
+  run(1.f);
   EXPECT_TRUE(character->inPhysicsWorld());
   EXPECT_TRUE(character->isGrounded());
   EXPECT_NEAR(position().y, 0.f, 0.05f);
   EXPECT_LT(character->velocity().magnitude(), 0.05f);
 
   walker->transform().setPosition({2, 3, 0});  // placed in the air: it falls and lands there
-  world.frame(0.02f);
+  frames(1);
   EXPECT_FALSE(character->isGrounded());
   EXPECT_LT(character->velocity().y, 0.f);
-  seconds(1.5f);
+  run(1.5f);
   EXPECT_TRUE(character->isGrounded());
   EXPECT_NEAR(position().y, 0.f, 0.05f);
   EXPECT_NEAR(position().x, 2.f, 1e-3f);
@@ -107,12 +87,12 @@ TEST_F(OnFootCharacterTest, WalksAtWalkSpeedAndRunsFaster) {
   for (const Case c : {Case{false, character->walkSpeed}, Case{true, character->runSpeed}}) {
     walker->transform().setPosition({0, 0, -15});
     character->setMoveInput(0, 0);
-    seconds(0.5f);
+    run(0.5f);
     character->setRun(c.run);
     character->setMoveInput(0, 1);
-    seconds(0.5f);
+    run(0.5f);
     const Vector3 from = position();
-    seconds(2.f);
+    run(2.f);
     const Vector3 moved = position() - from;
     EXPECT_NEAR(moved.z, 2.f * c.speed, 0.05f * c.speed) << (c.run ? "run" : "walk");
     EXPECT_NEAR(moved.x, 0.f, 1e-3f);
@@ -142,7 +122,7 @@ TEST_F(OnFootCharacterTest, TurnsTowardsInputSeenFromTheCamera) {
     walker->transform().setPositionAndRotation({0, 0, 0}, Quaternion::identity());
     character->setMoveInput(c.input);
     const Vector3 from = position();
-    seconds(1.f);
+    run(1.f);
     const Vector3 travel = (position() - from).normalized();
     EXPECT_GT(Vector3::dot(travel, c.expected), 0.999f) << "yaw " << c.cameraYaw << " " << toString(travel);
     EXPECT_GT(Vector3::dot(walker->transform().forward(), c.expected), 0.999f)
@@ -154,18 +134,18 @@ TEST_F(OnFootCharacterTest, TurnsTowardsInputSeenFromTheCamera) {
 TEST_F(OnFootCharacterTest, StopsAtAWall) {
   box("Wall", {0, 1.5f, 3.5f}, {10, 3, 1});  // its face at z = 3
   character->setMoveInput(0, 1);
-  seconds(3.f);
+  run(3.f);
   const float z = position().z;
   EXPECT_LT(z, 3.f - capsule->radius + 0.02f);
   EXPECT_GT(z, 3.f - capsule->radius - 0.1f);
   EXPECT_LT(character->horizontalSpeed(), 0.1f);
-  seconds(1.f);
+  run(1.f);
   EXPECT_NEAR(position().z, z, 1e-3f);
 
   // Pushed into it at an angle, it slides along the face instead of sticking.
   character->setMoveInput(0.7071f, 0.7071f);
   const float x = position().x;
-  seconds(1.f);
+  run(1.f);
   EXPECT_GT(position().x - x, 0.5f);
   EXPECT_LT(position().z, 3.f - capsule->radius + 0.02f);
 }
@@ -173,10 +153,10 @@ TEST_F(OnFootCharacterTest, StopsAtAWall) {
 TEST_F(OnFootCharacterTest, FallsOffAnEdge) {
   world.destroy(world.find("Ground"));
   box("Ledge", {0, -0.5f, 0}, {4, 1, 4});  // ends at z = 2
-  seconds(0.5f);
+  run(0.5f);
   ASSERT_TRUE(character->isGrounded());
   character->setMoveInput(0, 1);
-  seconds(2.f);
+  run(2.f);
   EXPECT_GT(position().z, 2.f);
   EXPECT_LT(position().y, -2.f);
   EXPECT_FALSE(character->isGrounded());
@@ -185,11 +165,11 @@ TEST_F(OnFootCharacterTest, FallsOffAnEdge) {
 }
 
 TEST_F(OnFootCharacterTest, JumpsOnlyFromTheGround) {
-  seconds(0.5f);
+  run(0.5f);
   character->jump();
   float top = 0.f;
   for (int i = 0; i < 25; ++i) {
-    world.frame(0.02f);
+    frames(1);
     top = Mathf::max(top, position().y);
     if (i == 0) {
       EXPECT_TRUE(animator->getBool("Jump"));  // the take-off trigger
@@ -198,52 +178,52 @@ TEST_F(OnFootCharacterTest, JumpsOnlyFromTheGround) {
   // v² / 2g with 5 m/s and 9.81 m/s²: about 1.27 m.
   EXPECT_NEAR(top, 1.27f, 0.15f);
   character->jump();  // in the air: ignored
-  seconds(1.f);
+  run(1.f);
   EXPECT_TRUE(character->isGrounded());
   EXPECT_NEAR(position().y, 0.f, 0.05f);
-  seconds(1.f);
+  run(1.f);
   EXPECT_NEAR(position().y, 0.f, 0.05f);
 }
 
 TEST_F(OnFootCharacterTest, ReadsTheInputService) {
-  seconds(0.5f);
+  run(0.5f);
   character->useInput = true;
   Input::setAxis("Vertical", 1.f);
   Input::setKey("left shift", true);
-  seconds(1.f);
+  run(1.f);
   EXPECT_TRUE(character->running());
   EXPECT_NEAR(character->horizontalSpeed(), character->runSpeed, 0.05f * character->runSpeed);
   Input::setKey("left shift", false);
   Input::setAxis("Vertical", 0.f);
-  seconds(0.2f);
+  run(0.2f);
   EXPECT_LT(character->horizontalSpeed(), 0.05f);
   Input::setKey("space", true);
-  world.frame(0.02f);
+  frames(1);
   Input::setKey("space", false);
-  seconds(0.2f);
+  run(0.2f);
   EXPECT_GT(position().y, 0.5f);
 }
 
 TEST_F(OnFootCharacterTest, LeavesThePhysicsWorldWhileInactiveAndComesBackWhereItWasPlaced) {
-  seconds(0.5f);
+  run(0.5f);
   RaycastHit hit;
-  ASSERT_TRUE(physics.raycast({-3, 1, 0}, Vector3::right(), 10.f, &hit, Physics::kAllLayers,
+  ASSERT_TRUE(physics().raycast({-3, 1, 0}, Vector3::right(), 10.f, &hit, Physics::kAllLayers,
                               QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider, capsule);  // the controller's capsule is the character's collider
 
   walker->setActive(false);  // getting into a car
   EXPECT_FALSE(character->inPhysicsWorld());
-  seconds(0.2f);
-  EXPECT_FALSE(physics.raycast({-3, 1, 0}, Vector3::right(), 10.f, &hit, Physics::kAllLayers,
+  run(0.2f);
+  EXPECT_FALSE(physics().raycast({-3, 1, 0}, Vector3::right(), 10.f, &hit, Physics::kAllLayers,
                                QueryTriggerInteraction::Ignore));
 
   walker->transform().setPositionAndRotation({6, 0, 6}, Quaternion::euler(0, 90, 0));  // out of the car
   walker->setActive(true);
-  seconds(0.5f);
+  run(0.5f);
   EXPECT_TRUE(character->inPhysicsWorld());
   EXPECT_TRUE(Vector3::approxEqual(position(), {6, 0, 6}, 0.05f));
   EXPECT_NEAR(walker->transform().eulerAngles().y, 90.f, 1e-3f);
-  EXPECT_TRUE(physics.raycast({3, 1, 6}, Vector3::right(), 10.f, &hit, Physics::kAllLayers,
+  EXPECT_TRUE(physics().raycast({3, 1, 6}, Vector3::right(), 10.f, &hit, Physics::kAllLayers,
                               QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider, capsule);
 }
@@ -253,7 +233,7 @@ TEST_F(OnFootCharacterTest, TriggerVolumesSeeTheCapsule) {
   volume->getComponent<BoxCollider>()->isTrigger = true;
   auto* probe = volume->addComponent<TriggerProbe>();
   character->setMoveInput(0, 1);
-  seconds(3.f);  // walks through it: from z 3 to 5
+  run(3.f);  // walks through it: from z 3 to 5
   EXPECT_EQ(probe->enters, 1);
   EXPECT_EQ(probe->exits, 1);
   EXPECT_EQ(probe->last, capsule);
@@ -267,7 +247,7 @@ TEST_F(OnFootCharacterTest, CameraFollowsOrbitsAndKeepsClearOfWalls) {
   cam->useInput = false;
   walker->transform().setRotation(Quaternion::euler(0, 90, 0));
   camObject->setActive(true);
-  seconds(0.2f);
+  run(0.2f);
   // Behind the character (it faces +x), looking at the pivot from `distance` away.
   const Vector3 pivot = position() + Vector3{0, cam->pivotHeight, 0};
   const Vector3 camPos = camObject->transform().position();
@@ -277,11 +257,11 @@ TEST_F(OnFootCharacterTest, CameraFollowsOrbitsAndKeepsClearOfWalls) {
 
   cam->useInput = true;
   Input::setAxis("Mouse X", 1.f);
-  seconds(0.5f);
+  run(0.5f);
   Input::setAxis("Mouse X", 0.f);
   EXPECT_NEAR(cam->yaw(), 90.f + 0.5f * cam->orbitSpeed, 0.5f);
   Input::setAxis("Mouse Y", 1.f);
-  seconds(2.f);
+  run(2.f);
   Input::setAxis("Mouse Y", 0.f);
   EXPECT_FLOAT_EQ(cam->pitch(), cam->minPitch);
 
@@ -289,7 +269,7 @@ TEST_F(OnFootCharacterTest, CameraFollowsOrbitsAndKeepsClearOfWalls) {
   cam->useInput = false;
   cam->snapBehindTarget();
   box("Wall", {position().x - 2.f, 1.5f, 0}, {0.4f, 3, 10});
-  seconds(0.1f);
+  run(0.1f);
   const float d = Vector3::distance(camObject->transform().position(), cam->pivot());
   EXPECT_LT(d, 2.f - 0.2f);
   EXPECT_GT(d, 1.f);
@@ -298,7 +278,7 @@ TEST_F(OnFootCharacterTest, CameraFollowsOrbitsAndKeepsClearOfWalls) {
   character->camera = camObject;
   character->setMoveInput(0, 1);
   const Vector3 from = position();
-  seconds(0.5f);
+  run(0.5f);
   EXPECT_GT(position().x - from.x, 0.8f);
 }
 

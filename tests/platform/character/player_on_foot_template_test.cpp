@@ -4,32 +4,27 @@
 #include "platform/anim/animator.h"
 #include "platform/character/on_foot_camera.h"
 #include "platform/character/on_foot_character.h"
-#include "platform/engine/world.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
-#include "platform/scene_io/asset_library.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-// The shipped template, built as the game builds it, on a floor.
-TEST(PlayerOnFootTemplate, BuildsAWiredCharacterThatStandsAndTurnsItsAnimator) {
-  LogCapture log;
-  AssetLibrary assets;
-  ASSERT_TRUE(assets.loadProject());
-  World world;
-  installSceneIo(world, assets);
-  PhysicsWorld physics(world);
-  AnimationSystem animation(world);
-  GameObject* floor = world.createObject("Floor");
-  floor->transform().setPosition({0, -0.5f, 0});
-  floor->addComponent<BoxCollider>()->size = {20, 1, 20};
+class PlayerOnFootTemplate : public test::TestWorld {
+ protected:
+  PlayerOnFootTemplate() : TestWorld({.physics = true}) {}
+  AnimationSystem& animation = addSystem<AnimationSystem>();
+};
 
-  const TemplateAsset* asset = assets.templateAsset("Player_OnFoot");
-  ASSERT_NE(asset, nullptr) << (log.lines().empty() ? "" : log.lines().back().text);
-  GameObject* root = world.instantiate(*asset);
-  ASSERT_NE(root, nullptr);
+// The shipped template, built as the game builds it, on a floor.
+TEST_F(PlayerOnFootTemplate, BuildsAWiredCharacterThatStandsAndTurnsItsAnimator) {
+  LogCapture log;
+  loadProject();
+  ground(20.f);
+
+  GameObject* root = spawn("Player_OnFoot");
+  ASSERT_NE(root, nullptr) << (log.lines().empty() ? "" : log.lines().back().text);
   GameObject* walker = root->transform().find("Walker") ? &root->transform().find("Walker")->gameObject() : nullptr;
   GameObject* camObject =
       root->transform().find("WalkerCamera") ? &root->transform().find("WalkerCamera")->gameObject() : nullptr;
@@ -43,18 +38,18 @@ TEST(PlayerOnFootTemplate, BuildsAWiredCharacterThatStandsAndTurnsItsAnimator) {
   EXPECT_EQ(cam->target.get(), walker);
 
   character->useInput = false;
-  for (int i = 0; i < 25; ++i) world.frame(0.02f);
+  frames(25);
   EXPECT_TRUE(character->isGrounded());
   EXPECT_TRUE(animator->isInState("Idle"));
 
   character->setMoveInput(0, 1);
-  for (int i = 0; i < 25; ++i) world.frame(0.02f);
+  frames(25);
   EXPECT_TRUE(animator->isInState("Walk"));
   character->setRun(true);
-  for (int i = 0; i < 25; ++i) world.frame(0.02f);
+  frames(25);
   EXPECT_TRUE(animator->isInState("Run"));
   animator->setTrigger("BallThrow");
-  world.frame(0.02f);
+  frames(1);
   EXPECT_TRUE(animator->isInState("BallThrow"));
   for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }

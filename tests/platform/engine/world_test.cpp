@@ -8,6 +8,7 @@
 #include "platform/reflect/reflect.h"
 #include "platform/services/log.h"
 #include "support/code_scene_source.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
@@ -50,13 +51,9 @@ QZ_DESCRIBE(Recorder) {
   t.method("tick", &Recorder::tick);
 }
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public test::TestWorld {
  protected:
-  void SetUp() override {
-    Log::setMuted(true);
-    g_calls.clear();
-  }
-  void TearDown() override { Log::setMuted(false); }
+  void SetUp() override { g_calls.clear(); }
 
   Recorder* make(const std::string& label, Transform* parent = nullptr) {
     GameObject* o = world.createObject(label, parent);
@@ -65,8 +62,6 @@ class WorldTest : public ::testing::Test {
     return r;
   }
   std::vector<std::string> take() { return std::exchange(g_calls, {}); }
-
-  World world;
 };
 
 using Calls = std::vector<std::string>;

@@ -9,11 +9,12 @@
 #include "platform/render_data/camera.h"
 #include "platform/services/log.h"
 #include "platform/ui/text.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class MinimapTest : public ::testing::Test {
+class MinimapTest : public test::TestWorld {
  protected:
   void SetUp() override {
     player = world.createObject("Player");
@@ -35,7 +36,6 @@ class MinimapTest : public ::testing::Test {
     full->setActive(false);
     world.frame(0.02f);
   }
-  World world;
   GameObject* player = nullptr;
   MinimapCamera* cam = nullptr;
   Minimap* map = nullptr;
@@ -110,9 +110,9 @@ TEST_F(MinimapTest, MarkersOffTheMapAreDroppedOrHeldAtTheEdge) {
   EXPECT_NEAR(views[1].position.x, 0.5f, 1e-4f);
 }
 
-TEST(InfoPopupTest, ShowsTitleTextAndKindUntilHidden) {
-  Log::setMuted(true);
-  World world;
+using InfoPopupTest = test::TestWorld;
+
+TEST_F(InfoPopupTest, ShowsTitleTextAndKindUntilHidden) {
   EXPECT_FALSE(InfoPopup::showPopup("Not Enough Coins", "none here", PopupKind::NotEnoughMoney))
       << "no popup in the scene";
   world.beginBuild();  // fields in place before it wakes, as a scene file sets them
@@ -161,7 +161,6 @@ TEST(InfoPopupTest, ShowsTitleTextAndKindUntilHidden) {
   world.destroy(root);
   world.frame(0.f);
   EXPECT_EQ(InfoPopup::instance(), nullptr);
-  Log::setMuted(false);
 }
 
 }  // namespace

@@ -10,20 +10,19 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/services/log.h"
 #include "support/code_scene_source.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
 // A 20 x 20 m floor (top at y = 0) split by a wall from x = -10 to x = 2 along z = 0, leaving an
 // 8 m gap at the +x end.
-class NavMeshTest : public ::testing::Test {
+class NavMeshTest : public test::TestWorld {
  protected:
   void SetUp() override {
-    Log::setMuted(true);
     box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     wall = box("Wall", {-4, 1, 0}, {12, 2, 1});
   }
-  void TearDown() override { Log::setMuted(false); }
 
   BoxCollider* box(const char* name, Vector3 pos, Vector3 size) {
     GameObject* o = world.createObject(name);
@@ -39,8 +38,7 @@ class NavMeshTest : public ::testing::Test {
            p.z < c.z + h.z - margin;
   }
 
-  World world;
-  NavigationSystem nav{world};
+  NavigationSystem& nav = addSystem<NavigationSystem>();
   BoxCollider* wall = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz::testing {
 
@@ -37,16 +38,11 @@ class ContactLog : public Component {
   }
 };
 
-class PhysicsFixture : public ::testing::Test {
+class PhysicsFixture : public test::TestWorld {
  protected:
   static constexpr float kStep = 0.02f;
 
-  void SetUp() override { Log::setMuted(true); }
-  void TearDown() override { Log::setMuted(false); }
-
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) world.frame(kStep);
-  }
+  PhysicsFixture() : TestWorld({.step = kStep, .physics = true}) {}
 
   GameObject* staticBox(const std::string& name, Vector3 position, Vector3 size, bool trigger = false) {
     GameObject* o = world.createObject(name);
@@ -66,9 +62,6 @@ class PhysicsFixture : public ::testing::Test {
     rb->setUseGravity(gravity);
     return o;
   }
-
-  World world;
-  PhysicsWorld physics{world};
 };
 
 }  // namespace qz::testing

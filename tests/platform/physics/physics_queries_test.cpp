@@ -31,13 +31,13 @@ TEST_F(QueryTest, RayHitsWithinItsLengthOnly) {
       EXPECT_EQ(hit.rigidbody, nullptr);
     }
     world.destroy(wall);
-    steps(1);
+    frames(1);
   }
 }
 
 TEST_F(QueryTest, RaySeesMovedObjectsAndFiltersLayersAndTriggers) {
   GameObject* wall = staticBox("Wall", {0.f, 0.f, 50.f}, {2.f, 2.f, 1.f});
-  steps(1);
+  frames(1);
   wall->transform().setPosition({0.f, 0.f, 3.f});  // no step in between
   RaycastHit hit;
   ASSERT_TRUE(Physics::raycast({}, Vector3::forward(), 10.f, &hit));

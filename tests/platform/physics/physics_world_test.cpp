@@ -35,7 +35,7 @@ TEST_F(BodyTest, FallsUnderGravityByHalfGTSquared) {
     if (c.sleeping) rb->sleep();
     objects.push_back(o);
   }
-  steps(50);  // one second
+  frames(50);  // one second
   const float g = 9.81f, t = 1.f;
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -48,7 +48,7 @@ TEST_F(BodyTest, FallsUnderGravityByHalfGTSquared) {
       EXPECT_NEAR(drop, 0.f, 1e-4f);
     }
   }
-  EXPECT_EQ(physics.stepCount(), 50u);
+  EXPECT_EQ(physics().stepCount(), 50u);
 }
 
 TEST_F(BodyTest, ForceModesChangeVelocityByTheirRule) {
@@ -67,12 +67,12 @@ TEST_F(BodyTest, ForceModesChangeVelocityByTheirRule) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     GameObject* o = ball("body", {0.f, 0.f, 0.f}, 0.5f, 1000.f, false);
     auto* rb = o->getComponent<Rigidbody>();
-    steps(1);  // built and at rest
+    frames(1);  // built and at rest
     rb->addForce(Vector3::up() * c.applied, c.mode);
-    steps(1);
+    frames(1);
     EXPECT_NEAR(rb->velocity().y, c.expectedDv, 1e-5f);
     world.destroy(o);
-    steps(1);
+    frames(1);
   }
 }
 
@@ -81,7 +81,7 @@ TEST_F(BodyTest, ImpulseBeforeTheFirstStepIsKept) {
   auto* rb = o->getComponent<Rigidbody>();
   rb->addForce({0.f, 500.f, 0.f}, ForceMode::Impulse);
   EXPECT_NEAR(rb->velocity().y, 0.5f, 1e-6f);
-  steps(1);
+  frames(1);
   EXPECT_NEAR(rb->velocity().y, 0.5f, 1e-5f);
   EXPECT_NEAR(o->transform().position().y, 0.5f * kStep, 1e-5f);
 }
@@ -91,11 +91,11 @@ TEST_F(BodyTest, DragSlowsAndTeleportKeepsVelocity) {
   auto* rb = o->getComponent<Rigidbody>();
   rb->setVelocity({10.f, 0.f, 0.f});
   rb->setDrag(5.f);
-  steps(1);
+  frames(1);
   EXPECT_NEAR(rb->velocity().x, 10.f * (1.f - 5.f * kStep), 1e-4f);
   rb->setDrag(0.f);
   o->transform().setPosition({0.f, 50.f, 0.f});
-  steps(1);
+  frames(1);
   EXPECT_NEAR(o->transform().position().y, 50.f, 1e-4f);
   EXPECT_NEAR(rb->velocity().x, 9.f, 1e-4f);
 }
@@ -109,7 +109,7 @@ TEST_F(BodyTest, ChildCollidersFormOneBodyAndSetItsCentreOfMass) {
     part->transform().setLocalPosition({x, 0.f, 0.f});
     part->addComponent<BoxCollider>();
   }
-  steps(1);
+  frames(1);
   // Two equal boxes at -1 and 3: the centre of mass sits between them.
   EXPECT_NEAR(rb->centerOfMass().x, 1.f, 1e-5f);
   ASSERT_NE(rb->bulletBody(), nullptr);
@@ -139,11 +139,11 @@ class TriggerTest : public PhysicsFixture {
   }
   // Steps until the mover is inside the volume, and stops it there.
   void enter() {
-    for (int i = 0; i < 100 && volumeLog->count("tenter:Shell") == 0; ++i) steps(1);
+    for (int i = 0; i < 100 && volumeLog->count("tenter:Shell") == 0; ++i) frames(1);
     ASSERT_EQ(volumeLog->count("tenter:Shell"), 1);
-    steps(4);
+    frames(4);
     mover->getComponent<Rigidbody>()->setVelocity({});
-    steps(2);
+    frames(2);
     ASSERT_EQ(volumeLog->count("texit:Shell"), 0);
   }
 
@@ -155,7 +155,7 @@ class TriggerTest : public PhysicsFixture {
 };
 
 TEST_F(TriggerTest, EnterStayExitOnceEachToBothSidesAndTheBody) {
-  steps(100);  // 10 m at 5 m/s: through and out
+  frames(100);  // 10 m at 5 m/s: through and out
   for (const auto* log : {moverLog, shellLog}) {
     EXPECT_EQ(log->count("tenter:Volume"), 1);
     EXPECT_EQ(log->count("texit:Volume"), 1);
@@ -172,11 +172,11 @@ TEST_F(TriggerTest, EnterStayExitOnceEachToBothSidesAndTheBody) {
 TEST_F(TriggerTest, ExitWhenTheObjectInsideIsDeactivated) {
   enter();
   mover->setActive(false);
-  steps(5);
+  frames(5);
   EXPECT_EQ(volumeLog->count("texit:Shell"), 1);
   EXPECT_EQ(moverLog->count("texit:Volume"), 0);  // inactive: told nothing
   mover->setActive(true);
-  steps(2);
+  frames(2);
   EXPECT_EQ(volumeLog->count("tenter:Shell"), 2);
   EXPECT_EQ(volumeLog->count("texit:Shell"), 1);
 }
@@ -186,14 +186,14 @@ TEST_F(TriggerTest, ExitWhenTheObjectInsideIsDestroyed) {
   world.destroy(mover);
   world.frame(0.001f);  // no physics step: the exit comes with the destroy
   EXPECT_EQ(volumeLog->count("texit:Shell"), 1);
-  steps(5);
+  frames(5);
   EXPECT_EQ(volumeLog->count("texit:Shell"), 1);
 }
 
 TEST_F(TriggerTest, ExitWhenTheVolumeIsDeactivatedAndOnlyWhileArmed) {
   enter();
   volume->setActive(false);
-  steps(3);
+  frames(3);
   EXPECT_EQ(moverLog->count("texit:Volume"), 1);
   EXPECT_EQ(shellLog->count("texit:Volume"), 1);
   EXPECT_EQ(volumeLog->count("texit:Shell"), 0);
@@ -201,11 +201,11 @@ TEST_F(TriggerTest, ExitWhenTheVolumeIsDeactivatedAndOnlyWhileArmed) {
 
 TEST_F(TriggerTest, StaticGeometryDoesNotTripStaticTriggers) {
   GameObject* wall = staticBox("Wall", {0.5f, 0.f, 0.f}, {1.f, 1.f, 1.f});
-  steps(3);
+  frames(3);
   EXPECT_EQ(volumeLog->count("tenter:Wall"), 0);
   // Moving it by its transform keeps it static geometry.
   wall->transform().setPosition({0.f, 0.f, 0.f});
-  steps(3);
+  frames(3);
   EXPECT_EQ(volumeLog->count("tenter:Wall"), 0);
 }
 
@@ -221,7 +221,7 @@ TEST_F(CollisionTest, EnterCarriesImpactVelocityAndContactsOnBothSides) {
   crate->addComponent<BoxCollider>();
   crate->addComponent<Rigidbody>()->setMass(10.f);
   auto* crateLog = crate->addComponent<ContactLog>();
-  steps(150);  // falls 5 m, lands, rests
+  frames(150);  // falls 5 m, lands, rests
 
   ASSERT_EQ(crateLog->count("center:Ground"), 1);
   EXPECT_EQ(crateLog->count("cexit:Ground"), 0);
@@ -251,17 +251,17 @@ TEST_F(CollisionTest, EnterCarriesImpactVelocityAndContactsOnBothSides) {
 }
 
 TEST_F(CollisionTest, LayerMatrixLetsLayersPassThrough) {
-  physics.ignoreLayerCollision(8, 9);
+  physics().ignoreLayerCollision(8, 9);
   GameObject* ground = staticBox("Ground", {0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f});
   ground->setLayer(8);
   GameObject* b = ball("Ghost", {0.f, 1.f, 0.f}, 0.5f, 1.f);
   b->setLayer(9);
   auto* log = b->addComponent<ContactLog>();
-  steps(50);
+  frames(50);
   EXPECT_LT(b->transform().position().y, -2.f);
   EXPECT_EQ(log->count("center:Ground"), 0);
-  EXPECT_FALSE(physics.layersCollide(9, 8));
-  EXPECT_TRUE(physics.layersCollide(9, 9));
+  EXPECT_FALSE(physics().layersCollide(9, 8));
+  EXPECT_TRUE(physics().layersCollide(9, 9));
 }
 
 }  // namespace

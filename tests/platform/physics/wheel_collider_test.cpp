@@ -53,7 +53,7 @@ class WheelTest : public PhysicsFixture {
 };
 
 TEST_F(WheelTest, RestsOnItsSuspension) {
-  steps(150);
+  frames(150);
   float load = 0.f;
   for (WheelCollider* w : wheels) {
     ASSERT_TRUE(w->isGrounded());
@@ -79,9 +79,9 @@ TEST_F(WheelTest, RestsOnItsSuspension) {
 }
 
 TEST_F(WheelTest, AcceleratesWithMotorTorqueAndStopsWithBrakes) {
-  steps(100);
+  frames(100);
   drive(500.f, 0.f);
-  steps(150);  // three seconds
+  frames(150);  // three seconds
   // 2 × 500 N·m at 0.35 m: 2,860 N on 1,200 kg, less rolling resistance and the wheels' own spin-up.
   const float v = forwardSpeed();
   EXPECT_GT(v, 5.5f);
@@ -100,23 +100,23 @@ TEST_F(WheelTest, AcceleratesWithMotorTorqueAndStopsWithBrakes) {
   drive(0.f, 800.f);
   int stepsToStop = 0;
   while (forwardSpeed() > 0.05f && stepsToStop < 500) {
-    steps(1);
+    frames(1);
     ++stepsToStop;
   }
   // 4 × 800 / 0.35 = 9,140 N: about 7.6 m/s², so under a second from 6–7 m/s.
   EXPECT_LT(stepsToStop, 60);
   const Vector3 stopped = car->transform().position();
-  steps(100);
+  frames(100);
   EXPECT_LT(Vector3::distance(car->transform().position(), stopped), 0.02f);
   EXPECT_LT(body->velocity().magnitude(), 0.02f);
 }
 
 TEST_F(WheelTest, SteersTowardsTheSteerAngleAndLockedWheelsSlide) {
-  steps(100);
+  frames(100);
   drive(400.f, 0.f);
-  steps(100);
+  frames(100);
   wheels[0]->steerAngle = wheels[1]->steerAngle = 15.f;
-  steps(100);
+  frames(100);
   // Positive steer turns right: heading swings from +z towards +x.
   EXPECT_GT(car->transform().forward().x, 0.3f);
   EXPECT_GT(car->transform().position().x, 1.f);
@@ -125,7 +125,7 @@ TEST_F(WheelTest, SteersTowardsTheSteerAngleAndLockedWheelsSlide) {
   wheels[0]->steerAngle = wheels[1]->steerAngle = 0.f;
   drive(0.f, 0.f);
   wheels[2]->brakeTorque = wheels[3]->brakeTorque = 5000.f;
-  steps(5);
+  frames(5);
   WheelHit hit;
   ASSERT_TRUE(wheels[2]->getGroundHit(hit));
   EXPECT_LT(hit.forwardSlip, -wheels[2]->forwardFriction.extremumSlip);
@@ -135,7 +135,7 @@ TEST_F(WheelTest, SteersTowardsTheSteerAngleAndLockedWheelsSlide) {
 TEST_F(WheelTest, WheelsSpinFreelyInTheAir) {
   car->transform().setPosition({0.f, 50.f, 0.f});
   wheels[2]->motorTorque = 50.f;
-  steps(10);
+  frames(10);
   EXPECT_FALSE(wheels[2]->isGrounded());
   WheelHit hit;
   EXPECT_FALSE(wheels[2]->getGroundHit(hit));

@@ -12,6 +12,7 @@
 #include "platform/math/mathf.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/rigidbody2d.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
@@ -38,12 +39,9 @@ class ContactLog : public Component, public Contact2DListener {
   }
 };
 
-class Physics2DTest : public ::testing::Test {
+class Physics2DTest : public test::TestWorld {
  protected:
   void SetUp() override { g_events.clear(); }
-  void run(float seconds) {
-    for (int i = 0; i < int(std::lround(seconds / 0.02f)); ++i) world.frame(0.02f);
-  }
   int count(const std::string& e) const { return int(std::count(g_events.begin(), g_events.end(), e)); }
 
   // A wheel at the origin with twelve trigger segments on its rim, segment i at 15 + 30 i
@@ -71,8 +69,7 @@ class Physics2DTest : public ::testing::Test {
     return rb;
   }
 
-  World world;
-  Physics2DWorld physics{world};
+  Physics2DWorld& physics = addSystem<Physics2DWorld>();
 };
 
 TEST_F(Physics2DTest, WheelSlowsUnderAngularDragAndComesToRest) {

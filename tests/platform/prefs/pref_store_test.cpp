@@ -9,6 +9,7 @@
 
 #include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/prefs.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -106,7 +107,7 @@ TEST(PrefStore, HooksReportEveryChangeAndNothingElse) {
 
 class PrefsFacade : public ::testing::Test {
  protected:
-  void TearDown() override { Prefs::use(nullptr); }
+  test::ProcessGuard guard;
 };
 
 TEST_F(PrefsFacade, ForwardsToTheStoreInUseAndNeverLosesIt) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -62,7 +63,6 @@ void write(PrefStore& prefs, const std::string& key, const PrefValue& value) {
 class SqlitePrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::setMuted(true);
     std::random_device random;
     dir_ = fs::temp_directory_path() / ("qz-prefs-" + std::to_string(getpid()) + "-" + std::to_string(random()));
     // Not created: open() must make the missing folders itself.
@@ -71,7 +71,6 @@ class SqlitePrefsTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    Log::setMuted(false);
   }
 
   static std::vector<fs::path> movedAside(const fs::path& file) {
@@ -82,6 +81,7 @@ class SqlitePrefsTest : public ::testing::Test {
     return found;
   }
 
+  test::ProcessGuard guard;
   fs::path dir_;
   fs::path file_;
 };

@@ -7,20 +7,19 @@
 #include "platform/render_data/render_settings.h"
 #include "platform/services/log.h"
 #include "platform/ui/screen.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public test::TestWorld {
  protected:
-  void SetUp() override { Screen::reset(); }
   Camera* make(const char* name, Vector3 pos, Vector3 euler) {
     GameObject* o = world.createObject(name);
     o->transform().setPosition(pos);
     o->transform().setEulerAngles(euler);
     return o->addComponent<Camera>();
   }
-  World world;
 };
 
 TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
@@ -108,7 +107,7 @@ TEST_F(CameraTest, MainIsTheFirstActiveCameraTaggedMainCamera) {
 }
 
 TEST(QualitySettingsTest, LevelsApplyTheirShadowsAndBadValuesAreRefused) {
-  QualitySettings::reset();
+  test::ProcessGuard guard;
   QualitySettings::setLevelNames({"Very Low", "Low", "Medium", "High", "Very High"});
   QualitySettings::setQualityLevel(1);
   EXPECT_EQ(QualitySettings::getQualityLevel(), 1);
@@ -118,14 +117,11 @@ TEST(QualitySettingsTest, LevelsApplyTheirShadowsAndBadValuesAreRefused) {
   QualitySettings::setQualityLevel(4);
   EXPECT_EQ(QualitySettings::shadows(), ShadowQuality::All);
   LogCapture log;
-  Log::setMuted(true);
   QualitySettings::setQualityLevel(5);
   QualitySettings::setAntiAliasing(3);
-  Log::setMuted(false);
   EXPECT_EQ(QualitySettings::getQualityLevel(), 4);
   EXPECT_EQ(QualitySettings::antiAliasing(), 4);
   EXPECT_EQ(log.lines().size(), 2u);
-  QualitySettings::reset();
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "platform/engine/world.h"
 #include "platform/render_data/renderer.h"
 #include "platform/render_data/texture.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class MaterialTest : public ::testing::Test {
+class MaterialTest : public test::TestWorld {
  protected:
   MeshRenderer* renderer(const char* name, const std::shared_ptr<Material>& m) {
     GameObject* o = world.createObject(name);
@@ -21,7 +22,6 @@ class MaterialTest : public ::testing::Test {
     r->setSharedMaterial(m);
     return r;
   }
-  World world;
 };
 
 TEST_F(MaterialTest, PaintingAnInstanceLeavesTheSharedMaterialAndOtherRenderers) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -69,14 +70,13 @@ TEST(MeshTest, RecalculatedNormalsOfRunTimeQuadPointUpAndVersionGrows) {
 }
 
 TEST(MeshTest, BadTrianglesAreRefusedAndTheOldOnesKept) {
+  test::ProcessGuard guard;
   Mesh m("Strip");
   m.setVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
   ASSERT_TRUE(m.setTriangles({0, 1, 2}));
   LogCapture log;
-  Log::setMuted(true);
   EXPECT_FALSE(m.setTriangles({0, 1, 3}));
   EXPECT_FALSE(m.setTriangles({0, 1}));
-  Log::setMuted(false);
   EXPECT_EQ(m.triangles(), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(log.count("mesh 'Strip'"), 2);
 }

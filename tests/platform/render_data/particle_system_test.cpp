@@ -7,11 +7,12 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public test::TestWorld {
  protected:
   ParticleSystem* make(bool playOnAwake) {
     // Settings before the component wakes, as a scene file sets them.
@@ -25,10 +26,6 @@ class ParticleSystemTest : public ::testing::Test {
     world.endBuild();
     return ps;
   }
-  void run(float seconds) {
-    for (int i = 0; i < int(seconds * 50.f + 0.5f); ++i) world.frame(0.02f);
-  }
-  World world;
 };
 
 TEST_F(ParticleSystemTest, EmitsAtItsRateWhilePlayingAndDiesOutAfterStop) {

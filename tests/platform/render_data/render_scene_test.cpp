@@ -20,14 +20,14 @@
 #include "platform/render_data/renderer.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
-class RenderSceneTest : public ::testing::Test {
+class RenderSceneTest : public test::TestWorld {
  protected:
   void SetUp() override {
-    Log::setMuted(true);
     dir_ = std::filesystem::temp_directory_path() / ("qz_render_scene_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "scenes");
@@ -57,23 +57,16 @@ class RenderSceneTest : public ::testing::Test {
         {"type": "Minimap", "mapCamera": "/Map:MinimapCamera", "fullScreenSize": 300},
         {"type": "InfoPopup", "autoHideSeconds": 3}]}
     ]})";
-    lib_ = std::make_unique<AssetLibrary>(dir_.string());
-    ASSERT_TRUE(lib_->loadProject());
-    installSceneIo(world_, *lib_);
+    loadProject(dir_.string());
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    Log::setMuted(false);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
-  std::unique_ptr<AssetLibrary> lib_;
-  World world_;
 };
 
 TEST_F(RenderSceneTest, SceneFieldsLoadAndCopiesKeepTheirOwnMaterials) {
   LogCapture log;
-  ASSERT_TRUE(world_.loadSceneNow("Garage")) << (log.lines().empty() ? "" : log.lines().back().text);
+  ASSERT_TRUE(world.loadSceneNow("Garage")) << (log.lines().empty() ? "" : log.lines().back().text);
   Camera* cam = Camera::main();
   ASSERT_NE(cam, nullptr);
   EXPECT_EQ(cam->fieldOfView, 50.f);
@@ -83,7 +76,7 @@ TEST_F(RenderSceneTest, SceneFieldsLoadAndCopiesKeepTheirOwnMaterials) {
   EXPECT_FALSE(cam->cullingMask.contains(6));
   EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
 
-  GameObject* car = world_.find("Car");
+  GameObject* car = world.find("Car");
   auto* r = car->getComponent<MeshRenderer>();
   ASSERT_EQ(r->sharedMaterials.size(), 2u);
   EXPECT_EQ(r->sharedMaterials[0], Materials::find("SceneBody"));
@@ -101,14 +94,14 @@ TEST_F(RenderSceneTest, SceneFieldsLoadAndCopiesKeepTheirOwnMaterials) {
   EXPECT_EQ(car->getComponent<Rigidbody2D>()->bodyType(), RigidbodyType2D::Kinematic);
   EXPECT_EQ(car->getComponent<Rigidbody2D>()->angularDrag(), 0.8f);
   EXPECT_EQ(car->getComponent<PolygonCollider2D>()->points.size(), 3u);
-  auto* map = world_.find("Map")->getComponent<Minimap>();
-  EXPECT_EQ(map->camera(), world_.find("Map")->getComponent<MinimapCamera>());
+  auto* map = world.find("Map")->getComponent<Minimap>();
+  EXPECT_EQ(map->camera(), world.find("Map")->getComponent<MinimapCamera>());
   EXPECT_EQ(map->camera()->target.get(), car);
-  EXPECT_EQ(InfoPopup::instance(), world_.find("Map")->getComponent<InfoPopup>());
+  EXPECT_EQ(InfoPopup::instance(), world.find("Map")->getComponent<InfoPopup>());
 
   // A copy shares the named material but has its own copy of the instanced one.
   r->material()->setColor(Color::green());
-  GameObject* copy = world_.instantiate(*car);
+  GameObject* copy = world.instantiate(*car);
   ASSERT_NE(copy, nullptr);
   auto* cr = copy->getComponent<MeshRenderer>();
   ASSERT_EQ(cr->sharedMaterials.size(), 2u);

@@ -15,12 +15,12 @@ TEST_F(SceneIoFixture, CopyPointsInsideItselfAndKeepsOutsideReferences) {
      "children": [{"name": "Inner", "active": false, "components": [{"type": "SioTarget", "hits": 2}]}]}
   ])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Copy"));
+  ASSERT_TRUE(world.loadSceneNow("Copy"));
   GameObject* original = find("/Original");
   GameObject* outside = find("/Outside");
   SioTarget* outsideTarget = outside->getComponent<SioTarget>();
 
-  GameObject* copy = world_->instantiate(*original);
+  GameObject* copy = world.instantiate(*original);
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy, original);
   EXPECT_EQ(copy->transform().parent(), nullptr);
@@ -59,7 +59,7 @@ TEST_F(SceneIoFixture, CopyPointsInsideItselfAndKeepsOutsideReferences) {
   EXPECT_EQ(o->mine.get(), find("/Original/Inner")->getComponent<SioTarget>());
 
   // A copy under a parent keeps the original's local placement there.
-  GameObject* nested = world_->instantiate(*original, &outside->transform());
+  GameObject* nested = world.instantiate(*original, &outside->transform());
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(nested->transform().parent(), &outside->transform());
   EXPECT_EQ(nested->transform().localPosition(), (Vector3{4, 0, 0}));

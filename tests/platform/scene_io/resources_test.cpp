@@ -29,7 +29,7 @@ TEST_F(SceneIoFixture, ResourcesLoadOnceByNameAndRefuseBadFiles) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->volume, 0.5f);
   EXPECT_EQ(s->kind, SioKind::Huge);
-  EXPECT_EQ(s->car, lib_->templateAsset("SioCar"));
+  EXPECT_EQ(s->car, assets().templateAsset("SioCar"));
   ASSERT_EQ(s->levels.size(), 2u);
   EXPECT_EQ(s->levels[1].laps, 5);
   EXPECT_EQ(Resources::load<SioSettings>("Settings"), s);

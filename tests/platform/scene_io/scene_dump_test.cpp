@@ -11,9 +11,9 @@ TEST_F(SceneIoFixture, DumpListsEveryObjectWithFlagsIndentedByDepth) {
     {"name": "Keeper"}
   ])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Dump"));
-  world_->dontDestroyOnLoad(find("/Keeper"));
-  EXPECT_EQ(dumpScene(*world_),
+  ASSERT_TRUE(world.loadSceneNow("Dump"));
+  world.dontDestroyOnLoad(find("/Keeper"));
+  EXPECT_EQ(dumpScene(world),
             "scene \"Dump\"\n"
             "  /Canvas self=on hierarchy=on\n"
             "    - SioProbe enabled=on\n"
@@ -31,9 +31,9 @@ TEST_F(SceneIoFixture, DumpWithFieldsAddsTransformTagLayerAndEveryFieldValue) {
      "children": [{"name": "Wheel", "active": false, "components": [{"type": "SioTarget"}]}]}
   ])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Dump"));
+  ASSERT_TRUE(world.loadSceneNow("Dump"));
   const std::string identity = R"(rotation={"w":1.0,"x":0.0,"y":0.0,"z":0.0})";
-  EXPECT_EQ(dumpScene(*world_, {.fields = true}),
+  EXPECT_EQ(dumpScene(world, {.fields = true}),
             "scene \"Dump\"\n"
             "  /Car self=on hierarchy=on tag=Player layer=8 position=[1.0,2.0,3.0] " + identity +
                 " scale=[2.0,2.0,2.0]\n"

@@ -64,8 +64,8 @@ TEST_F(SceneIoFixture, EveryFieldKindLoadsAndRoundTrips) {
   scene("Kinds", kKinds);
   start();
   SioProbe::awakeCount = 0;
-  ASSERT_TRUE(world_->loadSceneNow("Kinds"));
-  EXPECT_EQ(world_->activeScene().name(), "Kinds");
+  ASSERT_TRUE(world.loadSceneNow("Kinds"));
+  EXPECT_EQ(world.activeScene().name(), "Kinds");
 
   GameObject* root = find("/Root");
   ASSERT_NE(root, nullptr);
@@ -126,7 +126,7 @@ TEST_F(SceneIoFixture, EveryFieldKindLoadsAndRoundTrips) {
   component["type"] = "SioProbe";
   again[0]["components"][0] = component;
   scene("Kinds2", again.dump());
-  ASSERT_TRUE(world_->loadSceneNow("Kinds2"));
+  ASSERT_TRUE(world.loadSceneNow("Kinds2"));
   EXPECT_EQ(writeFields(*get<SioProbe>("/Root")), written);
 }
 
@@ -184,9 +184,9 @@ TEST_F(SceneIoFixture, EachRefusalGivesOneMessageNamingFileObjectAndField) {
     SCOPED_TRACE(c.name);
     write("scenes/Bad.json", c.file);
     LogCapture capture;
-    EXPECT_FALSE(lib_->sceneSource().prepare("Bad"));
+    EXPECT_FALSE(assets().sceneSource().prepare("Bad"));
     EXPECT_EQ(errorCount(capture), 1);
-    const std::string& msg = lib_->sceneSource().lastError();
+    const std::string& msg = assets().sceneSource().lastError();
     EXPECT_NE(msg.find("scenes/Bad.json"), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.where), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
@@ -199,7 +199,7 @@ TEST_F(SceneIoFixture, DuplicateNamesAreFineUntilAReferenceNamesThem) {
                      {"name": "Root", "components": [{"type": "SioProbe", "other": "/Root/Only"}],
                       "children": [{"name": "Only"}]}])");
   start();
-  EXPECT_TRUE(world_->loadSceneNow("Twins"));
+  EXPECT_TRUE(world.loadSceneNow("Twins"));
   EXPECT_EQ(get<SioProbe>("/Root")->other.get(), find("/Root/Only"));
 }
 
@@ -211,21 +211,21 @@ TEST_F(SceneIoFixture, RefusedSceneLeavesTheWorldUntouched) {
                     "children": [{"name": "Inner", "components": [{"type": "SioTarget"}]}]},
                    {"name": "Late", "components": [{"type": "SioProbe", "other": "/Early/Missing"}]}])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Good"));
+  ASSERT_TRUE(world.loadSceneNow("Good"));
   GameObject* keep = find("/Keep");
-  const size_t objectCount = world_->objects().size();
+  const size_t objectCount = world.objects().size();
   SioProbe::awakeCount = 0;
 
-  EXPECT_FALSE(world_->loadSceneNow("Bad"));
-  EXPECT_FALSE(world_->loadScene("Bad"));
-  EXPECT_FALSE(world_->sceneLoadPending());
-  world_->frame(1.f / 60.f);
+  EXPECT_FALSE(world.loadSceneNow("Bad"));
+  EXPECT_FALSE(world.loadScene("Bad"));
+  EXPECT_FALSE(world.sceneLoadPending());
+  world.frame(1.f / 60.f);
 
-  EXPECT_EQ(world_->objects().size(), objectCount);
+  EXPECT_EQ(world.objects().size(), objectCount);
   EXPECT_EQ(find("/Keep"), keep);
   EXPECT_EQ(find("/Early"), nullptr);
   EXPECT_EQ(SioProbe::awakeCount, 0);
-  EXPECT_EQ(world_->activeScene().name(), "Good");
+  EXPECT_EQ(world.activeScene().name(), "Good");
 }
 
 TEST_F(SceneIoFixture, TemplateInstancesApplyOverridesAndKeepTheirOwnReferences) {
@@ -238,7 +238,7 @@ TEST_F(SceneIoFixture, TemplateInstancesApplyOverridesAndKeepTheirOwnReferences)
     {"template": "SioCar"}
   ])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Garage"));
+  ASSERT_TRUE(world.loadSceneNow("Garage"));
 
   SioProbe* player = get<SioProbe>("/Player");
   ASSERT_NE(player, nullptr);
@@ -265,10 +265,10 @@ TEST_F(SceneIoFixture, TemplateInstancesApplyOverridesAndKeepTheirOwnReferences)
   EXPECT_EQ(get<SioTarget>("/Car/Body/Wheel")->hits, 1);
 
   // Copies made at run time point into themselves too.
-  const TemplateAsset* car = lib_->templateAsset("SioCar");
+  const TemplateAsset* car = assets().templateAsset("SioCar");
   ASSERT_NE(car, nullptr);
-  GameObject* a = world_->instantiate(*car);
-  GameObject* b = world_->instantiate(*car, Vector3{5, 0, 0}, Quaternion::identity());
+  GameObject* a = world.instantiate(*car);
+  GameObject* b = world.instantiate(*car, Vector3{5, 0, 0}, Quaternion::identity());
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->getComponent<SioProbe>()->other.get(), &a->transform().find("Body/Wheel")->gameObject());
   EXPECT_EQ(b->getComponent<SioProbe>()->other.get(), &b->transform().find("Body/Wheel")->gameObject());
@@ -283,29 +283,29 @@ TEST_F(SceneIoFixture, TemplateRefusalsNameBothFiles) {
   scene("UsesLoop", R"([{"template": "Loop"}])");
   start();
   LogCapture capture;
-  EXPECT_FALSE(lib_->sceneSource().prepare("UsesBroken"));
-  EXPECT_NE(lib_->sceneSource().lastError().find("scenes/UsesBroken.json: /Broken: template: template 'Broken' is "
+  EXPECT_FALSE(assets().sceneSource().prepare("UsesBroken"));
+  EXPECT_NE(assets().sceneSource().lastError().find("scenes/UsesBroken.json: /Broken: template: template 'Broken' is "
                                                  "refused: templates/Broken.json: /Broken: SioProbe.count"),
             std::string::npos)
-      << lib_->sceneSource().lastError();
-  EXPECT_FALSE(lib_->sceneSource().prepare("UsesLoop"));
-  EXPECT_NE(lib_->sceneSource().lastError().find("instance of itself"), std::string::npos);
+      << assets().sceneSource().lastError();
+  EXPECT_FALSE(assets().sceneSource().prepare("UsesLoop"));
+  EXPECT_NE(assets().sceneSource().lastError().find("instance of itself"), std::string::npos);
   EXPECT_EQ(errorCount(capture), 2);
-  EXPECT_EQ(lib_->templateAsset("Broken"), nullptr);
+  EXPECT_EQ(assets().templateAsset("Broken"), nullptr);
 }
 
 TEST_F(SceneIoFixture, ProjectSettingsGiveBuildOrderAndLayers) {
   scene("Kinds", R"([{"name": "First"}])");
   scene("Garage", R"([{"name": "Second"}])");
   start();
-  EXPECT_EQ(world_->buildOrder(), (std::vector<std::string>{"Kinds", "Garage"}));
-  EXPECT_EQ(lib_->layerFromName("Cars"), 8);
-  EXPECT_EQ(lib_->layerFromName("Boats"), -1);
-  EXPECT_EQ(lib_->layerName(8), "Cars");
-  EXPECT_EQ(lib_->layerName(40), "");
-  EXPECT_EQ(lib_->layerMask({"Default", "Cars", "Boats"}), (1u << 0) | (1u << 8));
-  EXPECT_EQ(lib_->qualityLevels(), (std::vector<std::string>{"Low", "High"}));
-  ASSERT_TRUE(world_->loadScene(1));
+  EXPECT_EQ(world.buildOrder(), (std::vector<std::string>{"Kinds", "Garage"}));
+  EXPECT_EQ(assets().layerFromName("Cars"), 8);
+  EXPECT_EQ(assets().layerFromName("Boats"), -1);
+  EXPECT_EQ(assets().layerName(8), "Cars");
+  EXPECT_EQ(assets().layerName(40), "");
+  EXPECT_EQ(assets().layerMask({"Default", "Cars", "Boats"}), (1u << 0) | (1u << 8));
+  EXPECT_EQ(assets().qualityLevels(), (std::vector<std::string>{"Low", "High"}));
+  ASSERT_TRUE(world.loadScene(1));
   write("project.json", R"({"scenes": ["Kinds", "Garage", "Kinds"]})");
   {
     LogCapture capture;
@@ -313,8 +313,8 @@ TEST_F(SceneIoFixture, ProjectSettingsGiveBuildOrderAndLayers) {
     EXPECT_FALSE(twice.loadProject());
     EXPECT_TRUE(capture.contains("project.json: scenes: 'Kinds' is listed twice"));
   }
-  world_->frame(1.f / 60.f);
-  EXPECT_EQ(world_->activeScene().name(), "Garage");
+  world.frame(1.f / 60.f);
+  EXPECT_EQ(world.activeScene().name(), "Garage");
   EXPECT_NE(find("/Second"), nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/reflect/reflect.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz::sceneio_test {
 
@@ -72,10 +73,9 @@ class SioProbe : public Component {
 };
 
 // A temporary asset directory, a library over it and a world using both.
-class SceneIoFixture : public ::testing::Test {
+class SceneIoFixture : public test::TestWorld {
  protected:
   void SetUp() override {
-    Log::setMuted(true);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            (std::string("qz_sceneio_") + info->test_suite_name() + "_" + info->name() + "_" +
@@ -93,12 +93,7 @@ class SceneIoFixture : public ::testing::Test {
       "children": [{"name": "Body", "components": [{"type": "SioTarget"}],
                     "children": [{"name": "Wheel", "components": [{"type": "SioTarget", "hits": 1}]}]}]})");
   }
-  void TearDown() override {
-    world_.reset();
-    lib_.reset();
-    std::filesystem::remove_all(dir_);
-    Log::setMuted(false);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void write(const std::string& relative, const std::string& text) {
     std::ofstream(dir_ / relative) << text;
@@ -106,13 +101,8 @@ class SceneIoFixture : public ::testing::Test {
   void scene(const std::string& name, const std::string& objects) {
     write("scenes/" + name + ".json", "{\"scene\": \"" + name + "\", \"objects\": " + objects + "}");
   }
-  void start() {
-    lib_ = std::make_unique<AssetLibrary>(dir_.string());
-    ASSERT_TRUE(lib_->loadProject());
-    world_ = std::make_unique<World>();
-    installSceneIo(*world_, *lib_);
-  }
-  GameObject* find(std::string_view path) const { return world_->findByPath(path); }
+  void start() { loadProject(dir_.string()); }
+  GameObject* find(std::string_view path) const { return world.findByPath(path); }
   template <typename T>
   T* get(std::string_view path) const {
     GameObject* o = find(path);
@@ -125,8 +115,6 @@ class SceneIoFixture : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::unique_ptr<AssetLibrary> lib_;
-  std::unique_ptr<World> world_;
 };
 
 }  // namespace qz::sceneio_test

@@ -27,7 +27,7 @@ TEST_F(SceneIoFixture, TemplateParametersSetTheirTargetsAndOverridesWin) {
     {"template": "TagPair"}
   ])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Garage"));
+  ASSERT_TRUE(world.loadSceneNow("Garage"));
 
   EXPECT_EQ(get<SioProbe>("/Play/Caption")->label, "PLAY");
   EXPECT_EQ(get<SioProbe>("/Play")->label, "top");
@@ -54,7 +54,7 @@ TEST_F(SceneIoFixture, OverridesAddComponentsAndChildrenBelowAnyObjectOfAnInstan
     {"template": "SioCarPlus"}
   ])");
   start();
-  ASSERT_TRUE(world_->loadSceneNow("Garage"));
+  ASSERT_TRUE(world.loadSceneNow("Garage"));
 
   GameObject* body = find("/Player/Body");
   ASSERT_NE(body, nullptr);
@@ -109,9 +109,9 @@ TEST_F(SceneIoFixture, TemplateParameterRefusalsGiveOneMessageEach) {
     scene("Bad", std::string("[") + c.instance + "]");
     start();  // a fresh library: templates are cached
     LogCapture capture;
-    EXPECT_FALSE(lib_->sceneSource().prepare("Bad"));
+    EXPECT_FALSE(assets().sceneSource().prepare("Bad"));
     EXPECT_EQ(errorCount(capture), 1);
-    const std::string& msg = lib_->sceneSource().lastError();
+    const std::string& msg = assets().sceneSource().lastError();
     EXPECT_NE(msg.find(c.where), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
   }

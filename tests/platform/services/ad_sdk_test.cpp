@@ -6,6 +6,7 @@
 
 #include "platform/services/ad_network_sim.h"
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -71,10 +72,8 @@ constexpr AdFormat kAllFormats[] = {AdFormat::Banner, AdFormat::MRec, AdFormat::
 class SimulatedAdNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::setMuted(true);
     for (AdFormat f : kAllFormats) record(f);
   }
-  void TearDown() override { Log::setMuted(false); }
 
   void record(AdFormat f) {
     auto& e = net.events(f);
@@ -130,6 +129,7 @@ class SimulatedAdNetworkTest : public ::testing::Test {
   }
   std::vector<std::string> take() { return std::exchange(seen, {}); }
 
+  test::ProcessGuard guard;
   SimulatedAdNetwork net;
   std::vector<std::string> seen;
   AdError lastError;
@@ -408,11 +408,10 @@ TEST_F(SimulatedAdNetworkTest, ResetDuringDeliveryDropsTheOldQueueAndRestoresAFr
 }
 
 TEST(AdSdkAccess, TheProcessServiceIsTheSimulatedNetwork) {
-  SimulatedAdNetwork::instance().resetForTests();
+  test::ProcessGuard guard;
   adSdk().loadRewardedAd("R");
   adSdk().pump();
   EXPECT_TRUE(SimulatedAdNetwork::instance().isRewardedAdReady("R"));
-  SimulatedAdNetwork::instance().resetForTests();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/services/attribution.h"
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 namespace {
@@ -39,13 +40,12 @@ TEST(AnalyticsRecorder, CountsEventsAndKeepsParametersInOrderWithTheirKinds) {
 }
 
 TEST(AnalyticsRecorder, DropsANamelessEventWithAnErrorLine) {
-  Log::setMuted(true);
+  test::ProcessGuard guard;
   LogCapture capture;
   AnalyticsRecorder rec;
   rec.logEvent("");
   EXPECT_TRUE(rec.events().empty());
   EXPECT_EQ(capture.count("without a name"), 1);
-  Log::setMuted(false);
 }
 
 TEST(AnalyticsRecorder, DependencyCheckAnswersWithTheConfiguredStatus) {
@@ -62,7 +62,7 @@ TEST(AnalyticsRecorder, DependencyCheckAnswersWithTheConfiguredStatus) {
 }
 
 TEST(AnalyticsAccess, TheProcessServiceIsTheRecorder) {
-  analyticsRecorder().resetForTests();
+  test::ProcessGuard guard;
   analytics().logEvent("mainMenu_Screen_Open");
   EXPECT_EQ(analyticsRecorder().count("mainMenu_Screen_Open"), 1);
   analyticsRecorder().resetForTests();
@@ -70,7 +70,7 @@ TEST(AnalyticsAccess, TheProcessServiceIsTheRecorder) {
 }
 
 TEST(AttributionRecorder, StartsOnceRunningBothCallbacksAndRecordsImpressions) {
-  Log::setMuted(true);
+  test::ProcessGuard guard;
   AttributionRecorder rec;
   rec.setInitializationResult(7);
   rec.setAttributionResult(0, {{"network", "organic"}});
@@ -112,7 +112,6 @@ TEST(AttributionRecorder, StartsOnceRunningBothCallbacksAndRecordsImpressions) {
   AttributionRecorder keyless;
   keyless.preInitialize("");
   EXPECT_TRUE(capture.contains("without an app key"));
-  Log::setMuted(false);
 }
 
 }  // namespace

@@ -11,20 +11,13 @@
 #include <thread>
 
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 
 class BrowserTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Log::setMuted(true);
-    Browser::clearOpened();
-  }
-  void TearDown() override {
-    Browser::setLauncher({});
-    Browser::clearOpened();
-    Log::setMuted(false);
-  }
+  test::ProcessGuard guard;
 };
 
 TEST_F(BrowserTest, InjectedLauncherGetsGoodUrlsAndBadOnesAreRefusedWithOneWarning) {
@@ -71,6 +64,7 @@ TEST_F(BrowserTest, SystemLauncherPassesTheUrlAsOneArgumentWithoutAShell) {
   setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
 
   const std::string url = "https://a.b/x;touch${IFS}" + marker.string() + "$(touch${IFS}" + marker.string() + ")";
+  Browser::setLauncher({});  // the system one, which the guard had replaced
   const bool opened = Browser::openUrl(url);
   setenv("PATH", savedPath.c_str(), 1);
   ASSERT_TRUE(opened);

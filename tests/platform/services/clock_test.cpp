@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 namespace qz {
 
@@ -82,11 +83,8 @@ TEST(DateTime, ArithmeticAndOrdering) {
 class ClockTest : public ::testing::Test {
  protected:
   const DateTime start = DateTime::fromUtc(2026, 12, 23, 22, 30);
-  void SetUp() override {
-    Log::setMuted(true);
-    Clock::resetForTests(start, 5.5);
-  }
-  void TearDown() override { Log::setMuted(false); }
+  void SetUp() override { Clock::resetForTests(start, 5.5); }
+  test::ProcessGuard guard;
 };
 
 TEST_F(ClockTest, NowIsStartPlusAdvancedPlusShifted) {
@@ -112,6 +110,7 @@ TEST_F(ClockTest, RefusesToRunBackwardsOrByNonFiniteTime) {
 }
 
 TEST(ClockStart, StartsAtTheRealDateTime) {
+  test::ProcessGuard guard;
   const DateTime before = DateTime::fromUtc(2025, 1, 1);
   Clock::start();
   const DateTime now = Clock::utcNow();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 // The local test server needs the cpp-httplib library linked into the tests (QZ_HAVE_HTTPLIB);
 // the checks that need no server run either way.
@@ -29,12 +30,8 @@ namespace qz {
 
 class HttpTest : public ::testing::Test {
  protected:
-  void SetUp() override { Log::setMuted(true); }
-  void TearDown() override {
-    Http::shutdown();
-    Http::setOffline(false);
-    Log::setMuted(false);
-  }
+  void TearDown() override { Http::shutdown(); }  // the worker too, which the guard leaves running
+  test::ProcessGuard guard;
 };
 
 TEST_F(HttpTest, BadUrlsFailWithAWarningAtTheNextPoll) {

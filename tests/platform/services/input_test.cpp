@@ -1,4 +1,5 @@
 #include "platform/services/input.h"
+#include "support/process_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,7 @@ namespace qz {
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override { Input::reset(); }
-  void TearDown() override { Input::reset(); }
+  test::ProcessGuard guard;
 };
 
 // Each step: the transitions set before the frame, then what that frame reads.

@@ -1,11 +1,12 @@
 #include "platform/services/log.h"
+#include "support/process_guard.h"
 
 #include <gtest/gtest.h>
 
 namespace qz {
 
 TEST(LogCapture, NestedCapturesEachSeeLinesWrittenWhileAlive) {
-  Log::setMuted(true);
+  test::ProcessGuard guard;
   LogCapture outer;
   Log::warning("before {}", 1);
   {
@@ -18,7 +19,6 @@ TEST(LogCapture, NestedCapturesEachSeeLinesWrittenWhileAlive) {
   Log::debug("after");
   EXPECT_EQ(outer.count("before 1") + outer.count("inside x") + outer.count("after"), 3);
   EXPECT_EQ(outer.lines()[1].level, LogLevel::Error);
-  Log::setMuted(false);
 }
 
 }  // namespace qz

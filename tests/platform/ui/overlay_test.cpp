@@ -26,15 +26,9 @@ struct EagerDrawer : Component {
 class UiOverlayTest : public UiFixture {
  protected:
   void SetUp() override {
-    UiFixture::SetUp();
     ui.setReadsInput(true);
-    Input::reset();
     world.addSystem(&ui);
     panel = world.createObject("Help")->addComponent<HelpPanel>();
-  }
-  void TearDown() override {
-    Input::reset();
-    UiFixture::TearDown();
   }
   // One frame with the pointer at (x, y) in overlay space (top-left origin, y down).
   void frame(float x, float y, bool down) {

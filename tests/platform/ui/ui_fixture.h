@@ -5,21 +5,26 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/world.h"
 #include "platform/math/rect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_system.h"
+#include "support/test_world.h"
 
 namespace qz::test {
 
-struct UiScene {
-  UiScene() {
+class UiFixture : public TestWorld {
+ protected:
+  UiFixture() {
+    makeCanvas();
+    ui.setReadsInput(false);
+  }
+
+  void makeCanvas() {
     canvasObject = world.createObject("Canvas");
     canvas = canvasObject->addComponent<Canvas>();
   }
-
   // An element whose rectangle (before any scaling) is `r` in its parent's units, measured
   // from the parent's bottom-left corner.
   GameObject* element(const std::string& name, const Rect& r, GameObject* parent = nullptr) {
@@ -32,20 +37,9 @@ struct UiScene {
     return o;
   }
 
-  World world;
   GameObject* canvasObject = nullptr;
   Canvas* canvas = nullptr;
-};
-
-class UiFixture : public ::testing::Test, protected UiScene {
- protected:
-  void SetUp() override {
-    Screen::reset();
-    ui.setReadsInput(false);
-  }
-  void TearDown() override { Screen::reset(); }
-
-  UiSystem ui{world};
+  UiSystem& ui = addSystem<UiSystem>();  // in the frame only where a test adds it
 };
 
 inline void expectRect(const Rect& expected, const Rect& actual) {

@@ -18,9 +18,13 @@ namespace {
 // ---------------------------------------------------------------- hit test
 
 // Two images on the same spot: "Bottom" first in the hierarchy, "Top" after it.
-struct Stack : UiScene {
-  Stack() {
-    Screen::reset();
+class Stack : public UiFixture {
+ protected:
+  void SetUp() override { build(); }
+  // A fresh canvas with the two images, the world emptied first.
+  void build() {
+    world.destroyAllObjects();
+    makeCanvas();
     bottom = element("Bottom", {100, 100, 200, 200});
     bottom->addComponent<Image>();
     topParent = element("TopParent", {0, 0, 1920, 1080});
@@ -32,12 +36,15 @@ struct Stack : UiScene {
     return g ? g->gameObject().name() : "nothing";
   }
 
+ public:
   GameObject* bottom = nullptr;
   GameObject* topParent = nullptr;
   GameObject* top = nullptr;
+  using UiFixture::canvas;
 };
+using UiHitTest = Stack;
 
-TEST(UiHitTest, TopmostGraphicThatTakesThePointerWins) {
+TEST_F(UiHitTest, TopmostGraphicThatTakesThePointerWins) {
   struct Case {
     const char* name;
     std::function<void(Stack&)> change;
@@ -71,30 +78,29 @@ TEST(UiHitTest, TopmostGraphicThatTakesThePointerWins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Stack s;
-    c.change(s);
-    EXPECT_EQ(c.expected, s.hitAt({150, 150}));
-    EXPECT_EQ("nothing", s.hitAt({50, 50}));
-    EXPECT_EQ("nothing", s.hitAt({300, 300})) << "the maximum edges are outside";
+    build();
+    c.change(*this);
+    EXPECT_EQ(c.expected, hitAt({150, 150}));
+    EXPECT_EQ("nothing", hitAt({50, 50}));
+    EXPECT_EQ("nothing", hitAt({300, 300})) << "the maximum edges are outside";
   }
 }
 
-TEST(UiHitTest, CanvasSortOrderBeatsHierarchyOrder) {
-  Stack s;
-  GameObject* popup = s.world.createObject("Popup");
+TEST_F(UiHitTest, CanvasSortOrderBeatsHierarchyOrder) {
+  GameObject* popup = world.createObject("Popup");
   auto* c = popup->addComponent<Canvas>();
-  GameObject* cover = s.element("Cover", {0, 0, 400, 400}, popup);
+  GameObject* cover = element("Cover", {0, 0, 400, 400}, popup);
   cover->addComponent<Image>();
-  EXPECT_EQ("Cover", s.hitAt({150, 150})) << "equal order: the later canvas is on top";
+  EXPECT_EQ("Cover", hitAt({150, 150})) << "equal order: the later canvas is on top";
   c->sortOrder = -1;
-  EXPECT_EQ("Top", s.hitAt({150, 150}));
-  s.canvas->sortOrder = -2;
-  EXPECT_EQ("Cover", s.hitAt({150, 150}));
+  EXPECT_EQ("Top", hitAt({150, 150}));
+  canvas->sortOrder = -2;
+  EXPECT_EQ("Cover", hitAt({150, 150}));
 
   // A nested canvas that overrides sorting lifts its subtree above the other canvas.
-  auto* nested = s.topParent->addComponent<Canvas>();
+  auto* nested = topParent->addComponent<Canvas>();
   nested->overrideSorting = true;
-  EXPECT_EQ("Top", s.hitAt({150, 150}));
+  EXPECT_EQ("Top", hitAt({150, 150}));
 }
 
 // ---------------------------------------------------------------- clicks

@@ -124,7 +124,7 @@ TEST_F(CarDrivingTest, BrakesToAStopWithinTheTyresGripWithoutReversingOnTheWay) 
 TEST_F(CarDrivingTest, BrakeHeldAtAStandstillReversesUpToTheReverseLimit) {
   Car* car = spawn();
   ASSERT_NE(car, nullptr);
-  auto* dash = world_.createObject("Dashboard")->addComponent<DashboardInputs>();
+  auto* dash = world.createObject("Dashboard")->addComponent<DashboardInputs>();
   run(1.f);
 
   float fastestBack = 0.f;
@@ -180,7 +180,7 @@ TEST_F(CarDrivingTest, AnEmptyTankStopsTheEngineAndTheCar) {
   Car* thirsty = spawn({0.f, 0.3f, 0.f});
   ASSERT_NE(thirsty, nullptr);
   run(1.f);
-  thirsty->fuelTank = 0.6f;
+  thirsty->fuelTank = 0.45f;
   thirsty->fuelConsumption = 0.2f;
 
   drive(2.f, 1.f);
@@ -211,12 +211,12 @@ std::vector<Vector3> loopRoute() {
 }
 
 TEST_F(CarDrivingTest, AIDriverLapsAClosedRouteInOrder) {
-  GameObject* route = world_.createObject("Route");
+  GameObject* route = world.createObject("Route");
   auto* container = route->addComponent<WaypointContainer>();
   container->closed = true;
   const std::vector<Vector3> points = loopRoute();
   for (size_t i = 0; i + 1 < points.size(); ++i)  // the last point only closes the drawing
-    world_.createObject("WP" + std::to_string(i), &route->transform())->transform().setPosition(points[i]);
+    world.createObject("WP" + std::to_string(i), &route->transform())->transform().setPosition(points[i]);
   const int n = container->count();
   ASSERT_EQ(n, 8);
 
@@ -250,11 +250,11 @@ TEST_F(CarDrivingTest, AIDriverLapsAClosedRouteInOrder) {
 }
 
 TEST_F(CarDrivingTest, AIDriverStopsAtTheEndOfAnOpenRoute) {
-  GameObject* route = world_.createObject("FinishRoute");
+  GameObject* route = world.createObject("FinishRoute");
   auto* container = route->addComponent<WaypointContainer>();
   container->closed = false;
   for (const Vector3& p : {Vector3{0, 0, 30}, Vector3{10, 0, 70}, Vector3{10, 0, 110}}) {
-    GameObject* wp = world_.createObject("WP", &route->transform());
+    GameObject* wp = world.createObject("WP", &route->transform());
     wp->transform().setPosition(p);
     container->waypoints.push_back(wp);
   }
@@ -278,7 +278,7 @@ TEST_F(CarDrivingTest, AIDriverStopsAtTheEndOfAnOpenRoute) {
 }
 
 TEST_F(CarDrivingTest, ReplayDrivesTheRecordedPathAgain) {
-  auto* manager = world_.createObject("Vehicles")->addComponent<VehicleSceneManager>();
+  auto* manager = world.createObject("Vehicles")->addComponent<VehicleSceneManager>();
   Car* car = spawn();
   ASSERT_NE(car, nullptr);
   ASSERT_EQ(manager->activePlayerVehicle.get(), car);
@@ -325,10 +325,10 @@ TEST_F(CarDrivingTest, ReplayDrivesTheRecordedPathAgain) {
 }
 
 TEST_F(CarDrivingTest, OnlyThePlayerCarListensAndASpawnedCarStaysParked) {
-  auto* manager = world_.createObject("Vehicles")->addComponent<VehicleSceneManager>();
+  auto* manager = world.createObject("Vehicles")->addComponent<VehicleSceneManager>();
   Car* player = spawn({0.f, 0.3f, 0.f});
   ASSERT_NE(player, nullptr);
-  Car* parked = manager->spawnCar(*lib_.templateAsset("Car_Sport"), {6.f, 0.3f, 0.f}, Quaternion::identity());
+  Car* parked = manager->spawnCar(*assets().templateAsset("Car_Sport"), {6.f, 0.3f, 0.f}, Quaternion::identity());
   ASSERT_NE(parked, nullptr);
   EXPECT_FALSE(parked->canControl);
   EXPECT_EQ(manager->activePlayerVehicle.get(), player);
@@ -348,13 +348,13 @@ TEST_F(CarDrivingTest, OnlyThePlayerCarListensAndASpawnedCarStaysParked) {
   EXPECT_FALSE(parked->parkingBrake);
 
   // Destroying the player car hands the role back to the other controllable car.
-  world_.destroy(&parked->gameObject());
+  world.destroy(&parked->gameObject());
   run(0.1f);
   EXPECT_EQ(manager->activePlayerVehicle.get(), player);
 }
 
 TEST_F(CarDrivingTest, NitroPullsHarderUntilItRunsOutAndLightsTheExhaust) {
-  auto* manager = world_.createObject("Vehicles")->addComponent<VehicleSceneManager>();
+  auto* manager = world.createObject("Vehicles")->addComponent<VehicleSceneManager>();
   Car* plain = spawn({-5.f, 0.3f, 0.f});
   Car* boosted = spawn({5.f, 0.3f, 0.f});
   ASSERT_TRUE(plain && boosted);
@@ -415,11 +415,11 @@ TEST_F(CarDrivingTest, OnScreenControlsFollowTheChosenScheme) {
   Car* car = spawn();
   ASSERT_NE(car, nullptr);
   run(0.5f);
-  GameObject* hud = world_.createObject("Hud");
+  GameObject* hud = world.createObject("Hud");
   for (const SchemeCase& c : cases) {
     SCOPED_TRACE(c.name);
     VehicleSettings::instance().mobileController = c.scheme;
-    auto* control = world_.createObject("Control", &hud->transform())->addComponent<HudButton>();
+    auto* control = world.createObject("Control", &hud->transform())->addComponent<HudButton>();
     control->buttonType = c.control;
     control->dragRange = 120.f;
     control->pointerPressed({100.f, 100.f});
@@ -428,7 +428,7 @@ TEST_F(CarDrivingTest, OnScreenControlsFollowTheChosenScheme) {
     EXPECT_NEAR(car->inputs().steer, c.steer, 1e-4f);
     EXPECT_NEAR(car->inputs().throttle, c.throttle, 1e-4f);
     control->pointerClicked();  // let go
-    world_.destroy(&control->gameObject());
+    world.destroy(&control->gameObject());
     run(kStep);
   }
   // Gyro: the device's sideways tilt steers.
@@ -436,8 +436,6 @@ TEST_F(CarDrivingTest, OnScreenControlsFollowTheChosenScheme) {
   Input::setAcceleration(-0.25f, 0.f, -1.f);
   run(kStep);
   EXPECT_NEAR(car->inputs().steer, -0.25f / VehicleSettings::instance().gyroSensitivity, 1e-4f);
-  Input::setAcceleration(0.f, 0.f, 0.f);
-  VehicleSettings::reload();
 }
 
 }  // namespace

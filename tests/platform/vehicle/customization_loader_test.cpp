@@ -7,35 +7,26 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/log.h"
+#include "support/test_world.h"
 
 namespace qz {
 namespace {
 
 // A car with two wheels of three tyre models each, two spoilers, three decals and a paint.
-class CustomizationLoaderTest : public ::testing::Test {
+class CustomizationLoaderTest : public test::TestWorld {
  protected:
-  void SetUp() override {
-    Prefs::use(&prefs_);
-    Log::setMuted(true);
-  }
-  void TearDown() override {
-    Prefs::use(nullptr);
-    Log::setMuted(false);
-  }
-
   CustomizationLoader* makeCar(int id) {
-    world_.beginBuild();
-    GameObject* car = world_.createObject("Car");
+    world.beginBuild();
+    GameObject* car = world.createObject("Car");
     auto* loader = car->addComponent<CustomizationLoader>();
     loader->playerID = id;
     loader->defaultColor = Color::red();
     loader->colors = {Color::white(), Color::blue(), Color::green()};
     paint_ = std::make_shared<Material>("CarBody");
     loader->paintMaterials = {paint_};
-    auto child = [&](const std::string& name) { return world_.createObject(name, &car->transform()); };
+    auto child = [&](const std::string& name) { return world.createObject(name, &car->transform()); };
     for (const char* wheel : {"FL", "FR"}) {
       CarTyreModels w{wheel, {}};
       for (int t = 0; t < 3; ++t) w.Models.push_back(child(std::string(wheel) + "_tyre" + std::to_string(t)));
@@ -43,7 +34,7 @@ class CustomizationLoaderTest : public ::testing::Test {
     }
     for (int i = 0; i < 2; ++i) loader->spoilers.push_back(child("spoiler" + std::to_string(i)));
     for (int i = 0; i < 3; ++i) loader->decals.push_back(child("decal" + std::to_string(i)));
-    world_.endBuild();
+    world.endBuild();
     return loader;
   }
   static int shown(const std::vector<Ref<GameObject>>& items) {
@@ -56,8 +47,6 @@ class CustomizationLoaderTest : public ::testing::Test {
     return count > 1 ? -2 : which;
   }
 
-  MemoryPrefs prefs_;
-  World world_;
   std::shared_ptr<Material> paint_;
 };
 
