@@ -13,6 +13,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/services/log.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/car.h"
 
 namespace qz {
 
@@ -185,12 +186,11 @@ void phoneCallManager::moveCarToStart(const levelsData& set) {
   GameObject* car = playerCar.get();
   if (!car || !set.spawnPoint) return;
   const Transform& spawn = set.spawnPoint->transform();
-  car->transform().setPositionAndRotation(spawn.position(), spawn.rotation());
   // The mission starts from a standstill, whatever speed the call found the car at.
-  if (Rigidbody* body = car->getComponent<Rigidbody>()) {
-    body->setVelocity({});
-    body->setAngularVelocity({});
-  }
+  if (Car* driven = car->getComponent<Car>())
+    driven->placeAt(spawn.position(), spawn.rotation());
+  else
+    car->transform().setPositionAndRotation(spawn.position(), spawn.rotation());
 }
 
 void phoneCallManager::resetRoute(const levelsData& set) {
