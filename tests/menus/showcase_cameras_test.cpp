@@ -66,7 +66,8 @@ class Countdown : public CoreFixture {
     GameObject* carObject = world.createObject("Car");
     body = carObject->addComponent<Rigidbody>();
     // The car the countdown freezes is the phone-call missions' car.
-    world.createObject("PhoneCalls")->addComponent<phoneCallManager>()->playerCar = carObject;
+    calls = world.createObject("PhoneCalls")->addComponent<phoneCallManager>();
+    calls->playerCar = carObject;
   }
   int shownCount() const {
     int found = -1;
@@ -78,6 +79,7 @@ class Countdown : public CoreFixture {
   GameObject* ui = nullptr;
   GameObject* view = nullptr;
   Rigidbody* body = nullptr;
+  phoneCallManager* calls = nullptr;
   std::vector<Ref<GameObject>> counts;
 };
 
@@ -105,6 +107,17 @@ TEST_F(Countdown, ShowsFourCountsFreezesTheCarAndSwitchesItselfOff) {
   view->setActive(true);  // replays
   EXPECT_EQ(shownCount(), 0);
   EXPECT_TRUE(body->isKinematic());
+}
+
+TEST_F(Countdown, WithoutThePhoneCallsOrTheirCarItFreezesNothing) {
+  calls->playerCar.reset();
+  view->setActive(true);
+  EXPECT_FALSE(body->isKinematic());
+  world.destroy(&calls->gameObject());
+  run(5.f);
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(view->activeSelf());
+  EXPECT_EQ(ui->transform().localScale(), Vector3(1, 1, 1));
 }
 
 TEST_F(Countdown, StandsStillAtTimeScaleZero) {

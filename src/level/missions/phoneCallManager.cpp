@@ -187,10 +187,15 @@ void phoneCallManager::moveCarToStart(const levelsData& set) {
   if (!car || !set.spawnPoint) return;
   const Transform& spawn = set.spawnPoint->transform();
   // The mission starts from a standstill, whatever speed the call found the car at.
-  if (Car* driven = car->getComponent<Car>())
+  if (Car* driven = car->getComponent<Car>()) {
     driven->placeAt(spawn.position(), spawn.rotation());
-  else
-    car->transform().setPositionAndRotation(spawn.position(), spawn.rotation());
+    return;
+  }
+  car->transform().setPositionAndRotation(spawn.position(), spawn.rotation());
+  if (Rigidbody* body = car->getComponent<Rigidbody>()) {
+    body->setVelocity({});
+    body->setAngularVelocity({});
+  }
 }
 
 void phoneCallManager::resetRoute(const levelsData& set) {
