@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "platform/automation/scenario.h"
 #include "platform/engine/world.h"
 #include "platform/vehicle/car.h"
@@ -42,18 +40,6 @@ bool drive(ScenarioHost& host, const std::vector<std::string>& args, std::string
   return true;
 }
 
-// Where a car was put is checked by distance: no scene field holds a position.
-bool near(ScenarioHost& host, const std::vector<std::string>& args, std::string& error) {
-  float metres = 0.f;
-  if (args.size() != 3 || !parseFloat(args[2], metres)) return error = "usage: near PATH PATH METRES", false;
-  const GameObject* a = host.world().findByPath(args[0]);
-  const GameObject* b = host.world().findByPath(args[1]);
-  if (!a || !b) return error = "no object at " + (a ? args[1] : args[0]), false;
-  const float apart = Vector3::distance(a->transform().position(), b->transform().position());
-  if (apart <= metres) return true;
-  return error = fmt::format("found {:.2f} m apart", apart), false;
-}
-
 }  // namespace
 
 // Registered when the program starts, as the level commands are.
@@ -61,7 +47,6 @@ bool near(ScenarioHost& host, const std::vector<std::string>& args, std::string&
 
 void registerMissionScenarioCommands() {
   ScenarioRunner::registerCommand("drive", drive);
-  ScenarioRunner::registerCommand("near", near);
 }
 
 }  // namespace qz
