@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/core_fixture.h"
+#include "level/missions/phoneCallManager.h"
 #include "menus/CameraRotate.h"
 #include "menus/CountdownAfterObjective.h"
 #include "menus/RotateTransform.h"
@@ -65,7 +66,9 @@ class Countdown : public CoreFixture {
     counts = sv->countText;
     GameObject* carObject = world.createObject("Car");
     body = carObject->addComponent<Rigidbody>();
-    StartView::playerCar = [this] { return body; };
+    // The car the countdown freezes is the phone-call missions' car.
+    calls = world.createObject("PhoneCalls")->addComponent<phoneCallManager>();
+    calls->playerCar = carObject;
   }
   int shownCount() const {
     int found = -1;
@@ -77,6 +80,7 @@ class Countdown : public CoreFixture {
   GameObject* ui = nullptr;
   GameObject* view = nullptr;
   Rigidbody* body = nullptr;
+  phoneCallManager* calls = nullptr;
   std::vector<Ref<GameObject>> counts;
 };
 
@@ -104,6 +108,17 @@ TEST_F(Countdown, ShowsFourCountsFreezesTheCarAndSwitchesItselfOff) {
   view->setActive(true);  // replays
   EXPECT_EQ(shownCount(), 0);
   EXPECT_TRUE(body->isKinematic());
+}
+
+TEST_F(Countdown, WithoutThePhoneCallsOrTheirCarItFreezesNothing) {
+  calls->playerCar.reset();
+  view->setActive(true);
+  EXPECT_FALSE(body->isKinematic());
+  world.destroy(&calls->gameObject());
+  run(5.f);
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(view->activeSelf());
+  EXPECT_EQ(ui->transform().localScale(), Vector3(1, 1, 1));
 }
 
 TEST_F(Countdown, StandsStillAtTimeScaleZero) {
