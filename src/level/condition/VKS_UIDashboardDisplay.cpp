@@ -32,6 +32,7 @@ void VKS_UIDashboardDisplay::describe(TypeBuilder<VKS_UIDashboardDisplay>& t) {
   t.field("customizationMenu", &D::customizationMenu);
   t.field("RPMLabel", &D::RPMLabel);
   t.field("KMHLabel", &D::KMHLabel);
+  t.field("speedUnitLabel", &D::speedUnitLabel);
   t.field("GearLabel", &D::GearLabel);
   t.field("recordingLabel", &D::recordingLabel);
   t.field("ABS", &D::ABS);
@@ -97,8 +98,10 @@ void VKS_UIDashboardDisplay::lateUpdate() {
 void VKS_UIDashboardDisplay::showReadouts(Car&) {
   const DashboardInputs& in = *inputs;
   if (Text* rpm = RPMLabel.get()) rpm->text = text::fixed0(in.RPM);
+  const SpeedUnit unit = VehicleSettings::instance().units;
+  if (Text* label = speedUnitLabel.get()) label->text = speedUnitText(unit);
   if (Text* kmh = KMHLabel.get()) {
-    kmh->text = text::fixed0(shownSpeed(in.KMH, VehicleSettings::instance().units));
+    kmh->text = text::fixed0(shownSpeed(in.KMH, unit));
     // The level controller gets the speed as shown, so it carries the player's unit.
     if (QZ_GameController* gc = QZ_GameController::instance.get())
       gc->mySpeed = int(std::strtol(kmh->text.c_str(), nullptr, 10));
@@ -146,13 +149,16 @@ void VKS_UIDashboardDisplay::showIndicators() {
 
 // ---------------------------------------------------------------- refill and repair
 
+// The rewarded buttons leave their panel up: the reward closes it. Without a video ready, or
+// with one closed before it paid, the car would otherwise be left frozen or wrecked with no
+// panel and no way on; this way the video can be tried again and the free button still comes.
 void VKS_UIDashboardDisplay::RefillAd() {
-  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::RefillTank)) setActive(refillPenal, false);
+  showRewardedAdFor(*this, &VKS_UIDashboardDisplay::RefillTank);
   if (TimerScriptAD* timer = checkSceneInterstitial(world())) timer->panelActive = false;
 }
 
+// The free buttons: the refill and the repair close their own panel.
 void VKS_UIDashboardDisplay::ReFillCoins() {
-  setActive(refillPenal, false);
   RefillTank();
   afterFreeChoice();
 }
@@ -168,17 +174,17 @@ void VKS_UIDashboardDisplay::RefillTank() {
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithad() {
-  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::Repaireit)) setActive(reapireit, false);
+  showRewardedAdFor(*this, &VKS_UIDashboardDisplay::Repaireit);
   checkSceneInterstitial(world());
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithCoins() {
-  setActive(reapireit, false);
   Repaireit();
   afterFreeChoice();
 }
 
 void VKS_UIDashboardDisplay::Repaireit() {
+  setActive(reapireit, false);
   carDamager* damager = world().findObjectOfType<carDamager>();
   if (damager) damager->repairCar();
   // The wrecked car is the damager's own; the first active car could be a parked one.

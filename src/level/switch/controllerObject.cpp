@@ -1,6 +1,7 @@
 #include "level/switch/controllerObject.h"
 
 #include "core/set_active.h"
+#include "level/missions/phoneCallManager.h"
 #include "level/switch/GameplayManager.h"
 #include "platform/engine/world.h"
 #include "platform/services/log.h"
@@ -31,8 +32,9 @@ void controllerObject::activateController() {
   playerController = copy;
   if (!copy) return;
 
-  // The phone missions, race HUD, jump ramp and spring jump are not part of this game yet:
-  // their hand-overs are skipped.
+  if (phoneCallManager* calls = phoneCallManager::instance.get()) calls->playerCar = copy;
+  // The race HUD, jump ramp and spring jump are not part of this game yet: their hand-overs
+  // are skipped.
   if (gm) gm->activatedCar = copy;
 
   Car* car = copy->getComponentInChildren<Car>();

@@ -2,8 +2,9 @@
 // On each parked car: entering it replaces the parked shell with a drivable copy of `carTemplate`
 // at the same spot, and hands that copy to everything that follows the player's car.
 //
-// The race HUD, jump-ramp and spring-jump hand-overs belong to those gadgets' own components;
-// until they exist in the game there is nothing to hand the copy to, so those steps are skipped.
+// The phone-call missions get the copy as their player car. The race HUD, jump-ramp and
+// spring-jump hand-overs belong to those gadgets' own components; until they exist in the game
+// there is nothing to hand the copy to, so those steps are skipped.
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"

@@ -32,6 +32,7 @@ void PlaneText::describe(TypeBuilder<PlaneText>& t) {
 }
 
 void PlaneView::describe(TypeBuilder<PlaneView>& t) {
+  describeGraphic(t);
   t.field("target", &PlaneView::target);
   t.field("extent", &PlaneView::extent);
 }

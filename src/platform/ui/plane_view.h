@@ -6,7 +6,8 @@
 // target is drawn with its object's world position, z rotation and scale, over the view's own
 // graphics and under the elements after it. Lower sortingOrder draws first, then tree order.
 // So a turning wheel, its lights and the pointer its pegs strike are ordinary objects, moved by
-// transforms and 2D physics, and still drawn inside a popup.
+// transforms and 2D physics, and still drawn inside a popup. The layout check leaves what a view
+// shows to the view: it judges the widgets around it.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/math/rect.h"
 #include "platform/math/vector2.h"
 #include "platform/reflect/field_codec.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 
@@ -63,8 +65,12 @@ class PlaneText : public Component {
   static void describe(TypeBuilder<PlaneText>& t);
 };
 
-class PlaneView : public Component {
+// A graphic of the widget tree: its colour (and its panel's opacity) tints everything it shows.
+// It takes no pointer unless asked.
+class PlaneView : public Graphic {
  public:
+  PlaneView() { raycastTarget = false; }
+
   Ref<GameObject> target;  // none: the view's own object
   float extent = 2.f;
 
