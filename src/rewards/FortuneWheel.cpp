@@ -12,6 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics2d/rigidbody2d.h"
 #include "platform/services/log.h"
@@ -167,10 +168,14 @@ void FortuneWheel::setWheelAngle(float degrees, bool exact) {
   GameObject* wheel = wheelToRotate.get();
   if (!wheel) return;
   Rigidbody2D* body = wheel->getComponent<Rigidbody2D>();
-  if (body && !exact && body->isActiveAndEnabled())
-    body->moveRotation(degrees);
-  else
+  if (body && !exact && body->isActiveAndEnabled()) {
+    // The body counts whole turns and a transform does not: turn it the short way to the same
+    // place, so a spin that starts after another never unwinds the turns before it.
+    const float now = body->rotation();
+    body->moveRotation(now + Mathf::deltaAngle(now, degrees));
+  } else {
     wheel->transform().setRotation(Quaternion::euler(0.f, 0.f, degrees));
+  }
 }
 
 Routine FortuneWheel::spinRoutine(float time, float endAngle) {

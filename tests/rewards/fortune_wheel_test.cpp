@@ -99,12 +99,16 @@ TEST_F(Wheel, EverySpinStopsOnTheChosenSlotAndPaysItsPrize) {
     SCOPED_TRACE("slot " + std::to_string(slot));
     const float from = wheelAngle();
     strikes->strikes = 0;
-    float widest = 0.f;
+    float widest = 0.f, turned = 0.f, last = from;
     spinTo(slot);
     EXPECT_TRUE(wheel->spinning);
     run(float(config->duration) + 0.1f, [&] {
       widest = std::max(widest, std::fabs(Mathf::deltaAngle(0.f, pointer->transform().eulerAngles().z)));
+      turned += Mathf::deltaAngle(last, wheelAngle());
+      last = wheelAngle();
     });
+    // The end angle is 30 degrees a slot plus four whole turns (slot 5 from rest: 1590).
+    EXPECT_NEAR(turned, 30.f * float(slot) + 1440.f - from, 0.5f);
     EXPECT_NEAR(wheelAngle(), wrapped(30.f * float(slot)), 1e-3f);
     EXPECT_EQ(wheel->SelectedReward(), slot);
     paid += config->prizes[size_t(slot)];
