@@ -2,6 +2,7 @@
 
 #include "core/set_active.h"
 #include "level/switch/GameplayManager.h"
+#include "level/switch/PlayerCarFollower.h"
 #include "platform/engine/world.h"
 #include "platform/services/log.h"
 #include "platform/vehicle/car.h"
@@ -16,6 +17,8 @@ void controllerObject::describe(TypeBuilder<controllerObject>& t) {
   t.field("carTemplate", &controllerObject::carTemplate);
   t.field("playerController", &controllerObject::playerController);
   t.field("vks_Camera", &controllerObject::vks_Camera);
+  t.field("jumpPlatformManagerPlayer", &controllerObject::jumpPlatformManagerPlayer);
+  t.field("SprinJump", &controllerObject::SprinJump);
   t.method("activateController", &controllerObject::activateController);
 }
 
@@ -31,15 +34,15 @@ void controllerObject::activateController() {
   playerController = copy;
   if (!copy) return;
 
-  // The phone missions, race HUD, jump ramp and spring jump are not part of this game yet:
-  // their hand-overs are skipped.
+  // The phone missions and the race HUD are not part of this game yet: their hand-overs are
+  // skipped.
   if (gm) gm->activatedCar = copy;
 
   Car* car = copy->getComponentInChildren<Car>();
-  if (ChaseCamera* cam = vks_Camera.get()) {
-    cam->setTarget(car);
-    cam->gameObject().setActive(true);
-  }
+  if (ChaseCamera* cam = vks_Camera.get()) cam->setTarget(car);
+  for (const Ref<Component>& gadget : {jumpPlatformManagerPlayer, SprinJump})
+    if (auto* follower = dynamic_cast<PlayerCarFollower*>(gadget.get())) follower->followPlayerCar(*copy);
+  if (ChaseCamera* cam = vks_Camera.get()) cam->gameObject().setActive(true);
   setActive(mainObject, false);
 }
 

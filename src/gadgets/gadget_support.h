@@ -1,0 +1,29 @@
+#pragma once
+// What the open-world gadgets share: the stock label, the car they act on, and switching a
+// HUD button on and off.
+#include <string>
+
+#include "platform/engine/ref.h"
+
+namespace qz {
+
+class Button;
+class Car;
+class GameObject;
+
+namespace gadgets {
+
+// A gadget's stock as its HUD label shows it: the count in plain decimal, "AD" once spent (the
+// next press is the advert that refills it).
+std::string stockLabel(int left);
+
+// The gadgets act on the car the switch handed them. When the player has since taken another
+// car that nothing handed over (the car the free roam starts in, a called-up or swapped-in car),
+// they follow the car the player drives now.
+void followDrivenCar(Ref<GameObject>& car);
+void followDrivenCar(Ref<Car>& car);
+
+void setInteractable(const Ref<Button>& button, bool on);
+
+}  // namespace gadgets
+}  // namespace qz
