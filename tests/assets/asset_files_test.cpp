@@ -16,6 +16,7 @@
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/json_format.h"
 #include "platform/scene_io/scene_tree.h"
+#include "platform/vehicle/car_ratings.h"
 #include "platform/vehicle/vehicle_settings.h"
 
 namespace qz {
@@ -54,6 +55,8 @@ using ResourceLoader = std::function<bool(AssetLibrary&, const std::string&)>;
 const std::map<std::string, ResourceLoader>& resourceLoaders() {
   static const std::map<std::string, ResourceLoader> loaders = {
       {"AdSettings", [](AssetLibrary& lib, const std::string& name) { return lib.resource<AdSettings>(name); }},
+      {"CarRatingTable",
+       [](AssetLibrary& lib, const std::string& name) { return lib.resource<CarRatingTable>(name); }},
       {"VehicleSettings",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<VehicleSettings>(name); }},
   };

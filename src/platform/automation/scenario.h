@@ -1,6 +1,7 @@
 #pragma once
 // Scenario scripts: plain-text scripts that play the real game headless, one frame at a time,
-// and check what happens. One command per line; see the README for the full list.
+// and check what happens. One command per line; see the README for the full list. Built-in
+// commands and the game's own share one table, looked up by a line's first word.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ bool splitScenarioWords(std::string_view line, std::vector<std::string>& words, 
 class ScenarioRunner {
  public:
   // A command of the game's own: gets the words after its name; returns false and sets `error`
-  // when it fails.
+  // when it fails. A built-in command's name is refused with a log line.
   using Command = std::function<bool(ScenarioHost&, const std::vector<std::string>& args, std::string& error)>;
   static void registerCommand(std::string name, Command command);
 
@@ -48,9 +49,8 @@ class ScenarioRunner {
   const std::string& failure() const { return failure_; }
 
  private:
+  // Looks the line's first word up in the table of commands (scenario_commands.h) and runs it.
   bool runLine(const ScenarioLine& line, std::string& error);
-  bool expect(const std::vector<std::string>& w, size_t at, std::string& found, std::string& error);
-  bool frames(int n);
 
   ScenarioHost& host_;
   std::string failure_;

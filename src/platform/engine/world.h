@@ -16,82 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/game_object.h"
 #include "platform/engine/event.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/world_system.h"
 
 namespace qz {
-
-class World;
-class TemplateAsset;
-
-class Scene {
- public:
-  const std::string& name() const { return name_; }
-  int buildIndex() const { return buildIndex_; }
-  bool persistent() const { return persistent_; }
-  bool isLoaded() const { return loaded_; }
-  std::vector<GameObject*> rootObjects() const;
-
- private:
-  friend class World;
-  World* world_ = nullptr;
-  std::string name_;
-  int buildIndex_ = -1;
-  bool persistent_ = false;
-  bool loaded_ = true;
-};
-
-// Engine-wide services that take part in the frame (physics, audio, UI dispatch, HTTP, ads...).
-class WorldSystem {
- public:
-  virtual ~WorldSystem() = default;
-  virtual void beginFrame(World&) {}
-  virtual void fixedStep(World&, float /*dt*/) {}
-  virtual void afterUpdate(World&) {}
-  virtual void render(World&) {}
-  virtual void endFrame(World&) {}
-  virtual void onObjectDestroyed(World&, GameObject&) {}
-  virtual void onSceneChanged(World&, Scene&) {}
-  virtual void onApplicationPause(World&, bool /*paused*/) {}
-};
-
-// Something that can build an object tree (templates from asset files, scene documents).
-class TemplateAsset {
- public:
-  virtual ~TemplateAsset() = default;
-  virtual const std::string& name() const = 0;
-  // Builds the tree under `parent` (or as a root of `scene`); returns its root or nullptr.
-  virtual GameObject* build(World& world, Scene& scene, Transform* parent) const = 0;
-};
-
-// Provides scenes by name (scene files, or code in tests).
-class SceneSource {
- public:
-  virtual ~SceneSource() = default;
-  // Checks that the scene exists and can be built (parsing, validation); false with a log line.
-  virtual bool prepare(const std::string& name) = 0;
-  // Builds the prepared scene's objects into `scene`.
-  virtual bool build(World& world, Scene& scene) = 0;
-};
-
-// A background scene load.
-class AsyncOperation {
- public:
-  float progress() const { return progress_; }
-  bool isDone() const { return done_; }
-  bool allowSceneActivation = true;
-  const std::string& sceneName() const { return sceneName_; }
-
- private:
-  friend class World;
-  std::string sceneName_;
-  float progress_ = 0.f;
-  bool done_ = false;
-  bool prepared_ = false;
-  bool failed_ = false;
-  int startedFrame_ = 0;
-};
 
 struct WorldOptions {
   float fixedDeltaTime = 0.02f;
@@ -230,7 +161,7 @@ class World {
   void reparented(GameObject& o);
 
  private:
-  struct Timer;
+  struct Timer;  // world_timer.h
   struct DelayedDestroy {
     Ref<GameObject> object;
     Ref<Component> component;
@@ -238,21 +169,36 @@ class World {
   };
   using Handle = std::coroutine_handle<Routine::promise_type>;
 
+  // ---- the frame's phases (world_frame.cpp) ----
+  void advanceTime(float dt);
   void runFixedSteps();
   void runStarts();
+  void runGuiPass();
   void runTimers();
-  void runEndOfFrame();
-  void processDestroys();
-  void applySceneLoad();
-  void destroyNow(GameObject& o);
-  void destroyComponentNow(Component& c);
-  void removeFromLists(Component& c);
-  void compactLists();
+  // Resumes the routines that wait for the fixed step or the end of the frame.
+  void resumeRoutinesWaitingFor(RoutineWait::Kind kind);
+
+  // ---- routines and delayed calls (world_routines.cpp, world_delayed_calls.cpp) ----
+  void scheduleRoutine(uint64_t id, Component* owner, Handle h, uint64_t parent);
   void resumeRoutine(Timer& t);
   void finishTimer(Timer& t);
   bool routineWaitDone(const Timer& t) const;
-  void scheduleRoutine(uint64_t id, Component* owner, Handle h, uint64_t parent);
+  // Calls the delayed call at `index` of the timer list; a repeating one moves to its end.
+  void fireDelayedCall(size_t index);
+  void destroyTimers();
+
+  // ---- objects (world_objects.cpp) ----
+  void processDestroys();
+  void queueDueDestroys();
+  void destroyNow(GameObject& o);
+  void destroyComponentNow(Component& c);
+  void compactLists();
   void collectTree(GameObject& o, std::vector<GameObject*>& out);
+
+  // ---- scenes (world_scenes.cpp) ----
+  void applySceneLoad();
+  void advanceBackgroundLoads();
+  void replaceScene(const std::string& name);
   Scene* newScene(std::string name, int buildIndex);
 
   WorldOptions options_;
@@ -282,7 +228,6 @@ class World {
 
   std::vector<std::unique_ptr<Timer>> timers_;
   uint64_t nextTimerId_ = 0;
-  uint64_t runningRoutine_ = 0;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

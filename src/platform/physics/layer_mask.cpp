@@ -53,7 +53,10 @@ bool FieldCodec<LayerMask>::read(LayerMask& value, const nlohmann::json& v, Fiel
       layer = e.get<int>();
       if (layer < 0 || layer >= kLayerCount) return r.fail("layer " + std::to_string(layer) + " is not 0 to 31");
     } else if (e.is_string()) {
-      layer = LayerMask::nameToLayer(e.get<std::string>());
+      // By the project of the library reading the file, which need not be the current one.
+      const auto* lib = dynamic_cast<const AssetLibrary*>(r.assets());
+      layer = lib && !lib->layerNames().empty() ? lib->layerFromName(e.get<std::string>())
+                                                 : LayerMask::nameToLayer(e.get<std::string>());
       if (layer < 0) return r.fail("there is no layer named '" + e.get<std::string>() + "'");
     } else {
       return r.expected("a layer name or number", e);

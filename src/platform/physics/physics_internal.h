@@ -1,5 +1,6 @@
 #pragma once
-// What the physics world keeps per collider and per body (private to physics/).
+// The private state of a physics world and the parts of its step (private to physics/). Each
+// group of members below is defined in the file its heading names.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -8,128 +9,22 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
-#include "platform/math/quaternion.h"
-#include "platform/math/vector3.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/physics_pose.h"
+#include "platform/physics/physics_slots.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace qz {
 
-class WheelCollider;
-
-inline btVector3 toBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 toQz(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion toQz(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-
 namespace physics_detail {
-
-// A world pose with the lossy scale of the transform that has it.
-struct Pose {
-  Vector3 position{};
-  Quaternion rotation{};
-  Vector3 scale{1.f, 1.f, 1.f};
-};
-Pose worldPose(const Transform& t);
-// `child` in the frame of `frame` (scale stays the child's world scale).
-Pose relativePose(const Pose& frame, const Pose& child);
-btTransform toBtTransform(const Vector3& p, const Quaternion& q);
-
-struct BodySlot;
-struct ColliderSlot;
-
-// What a Bullet object's user pointer points at.
-struct ObjectInfo {
-  ColliderSlot* collider = nullptr;  // the single collider of the object (null for a compound body)
-  BodySlot* body = nullptr;          // the body the object is or moves with
-  bool trigger = false;
-  bool dynamic = false;  // a non-kinematic body
-  bool isStatic = true;  // no body at all
-  bool responds = true;  // false for objects moved elsewhere (ghosts): no collision callbacks
-  int layer = 0;
-};
-
-// The shape settings a Bullet shape was built from; a change rebuilds it.
-struct ShapeKey {
-  ColliderShape kind = ColliderShape::Box;
-  Vector3 center{};
-  Vector3 a{};  // box size / (radius, height, direction) / mesh (count, count, version)
-  Vector3 scale{1.f, 1.f, 1.f};
-  bool trigger = false;
-  bool convex = false;
-  bool operator==(const ShapeKey&) const = default;
-};
-ShapeKey shapeKeyOf(const Collider& c, const Vector3& scale);
-
-struct MeshData {
-  std::vector<btScalar> vertices;
-  std::vector<int> indices;
-  std::unique_ptr<btTriangleIndexVertexArray> array;
-};
-
-struct ColliderSlot {
-  Collider* collider = nullptr;
-  uint64_t id = 0;
-  bool live = true;    // false once the collider left; its pairs end at the next dispatch
-  bool dirty = true;   // shape or attachment to rebuild
-  bool wheel = false;
-  BodySlot* body = nullptr;  // attached body, if any
-  int childIndex = -1;       // in the body's compound
-  btCollisionObject* object = nullptr;  // where the shape lives (own, body's or external)
-  std::unique_ptr<btCollisionObject> own;  // static geometry or a trigger of a body
-  btCollisionObject* external = nullptr;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionShape> inner;  // the mesh shape a scaled or hull shape wraps
-  std::unique_ptr<MeshData> mesh;
-  ObjectInfo info;  // for an own object
-  ShapeKey key;
-  Transform* parent = nullptr;  // to notice re-parenting
-  int layer = 0;
-  Pose pose;      // last pushed world pose of the collider's object
-  Pose relative;  // in its body's frame
-  bool inWorld = false;
-  bool referenced = false;  // scratch: some pair still refers to it
-  // The object of the body the collider last belonged to: it hears the collider's contacts.
-  Ref<GameObject> bodyObject;
-};
-
-struct BodySlot {
-  Rigidbody* rb = nullptr;
-  uint64_t id = 0;
-  bool live = true;
-  bool dirty = true;
-  std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  std::vector<ColliderSlot*> solids;    // compound children, in order
-  std::vector<ColliderSlot*> triggers;  // own objects that follow the body
-  std::vector<WheelCollider*> wheels;
-  ObjectInfo info;
-  Vector3 com{};           // centre of mass in the object's frame
-  Vector3 lastPosition{};  // object pose last read from or written to the transform
-  Quaternion lastRotation{};
-  Vector3 preStepVelocity{};
-  bool hasMovePosition = false, hasMoveRotation = false;
-  Vector3 movePosition{};
-  Quaternion moveRotation{};
-  bool inWorld = false;
-  bool kinematicBuilt = false;
-  int layer = 0;
-  std::unique_ptr<btCollisionShape> emptyShape;  // for a body without solid colliders
-};
-
-// Resolves the collider a Bullet object (and compound child / part index) stands for.
-ColliderSlot* resolveSlot(const btCollisionObject* object, int index);
-
-// Volume of a collider's shape at a world scale (for the default centre of mass and inertia).
-float shapeVolume(const Collider& c, const Vector3& scale);
-// Builds the Bullet shape of a collider at a world scale (wheels have none).
-void buildShape(ColliderSlot& slot, const Vector3& scale);
-
+// Bullet multiplies the two sides' frictions: 0.775² ≈ 0.6, dry friction between ordinary surfaces.
+inline constexpr float kFriction = 0.775f;
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
+  // ---- making and ending the Bullet world (physics_world.cpp) ----
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
 
@@ -159,8 +54,6 @@ struct PhysicsWorld::Impl {
     using btCollisionDispatcher::btCollisionDispatcher;
     Impl* impl = nullptr;
   };
-  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
-  bool senseTrigger(const btCollisionObject* o0, const btCollisionObject* o1);
   struct TriggerHit {
     const btCollisionObject* o0;
     int child0;
@@ -191,33 +84,56 @@ struct PhysicsWorld::Impl {
   std::vector<RawContact> scratchContacts;
   Collision collision;  // reused for each collision callback
 
-  bool pairWanted(const physics_detail::ObjectInfo& a, const physics_detail::ObjectInfo& b) const;
-  physics_detail::BodySlot* findBody(const Collider& c) const;
+  // ---- joining and leaving (physics_join.cpp) ----
+  // A leaving body's motion, kept in its component for when it joins again.
+  static void keepMotion(physics_detail::BodySlot& b);
 
+  // ---- which pairs Bullet considers (physics_filter.cpp) ----
+  bool pairWanted(const physics_detail::ObjectInfo& a, const physics_detail::ObjectInfo& b) const;
+  // Takes an object out of Bullet and back in, so that its pairs are filtered again.
+  void readd(btCollisionObject& o);
+
+  // ---- trigger overlaps in the near phase (physics_trigger_sense.cpp) ----
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  bool senseTrigger(const btCollisionObject* o0, const btCollisionObject* o1);
+
+  // ---- which Bullet objects stand for which colliders (physics_structure.cpp) ----
   void syncStructure();
-  void syncPoses();
+  physics_detail::BodySlot* findBody(const Collider& c) const;
   void rebuildOwn(physics_detail::ColliderSlot& s);
-  void rebuildBody(physics_detail::BodySlot& b);
   void removeOwn(physics_detail::ColliderSlot& s);
   void removeBodyObject(physics_detail::BodySlot& b);
   void detachFromBody(physics_detail::ColliderSlot& s);
-  void placeFollowers(physics_detail::BodySlot& b, const physics_detail::Pose& bodyPose);
-  void readd(btCollisionObject& o);
 
+  // ---- building a body (physics_body_build.cpp) ----
+  void rebuildBody(physics_detail::BodySlot& b);
+  void addRigidBody(physics_detail::BodySlot& b, btCollisionShape& shape, const physics_detail::Pose& bodyPose);
+  static void startMotion(physics_detail::BodySlot& b, const Vector3& v, const Vector3& w, bool wasAsleep);
+
+  // ---- moved transforms and changed colliders (physics_pose_sync.cpp) ----
+  void syncPoses();
+  void placeFollowers(physics_detail::BodySlot& b, const physics_detail::Pose& bodyPose);
+
+  // ---- motion around the Bullet step (physics_motion.cpp) ----
   void preStep(float dt);
   void writeBack();
-  void gatherPairs();
-  void dispatch();
-  void endPairsOf(physics_detail::ColliderSlot& s);  // immediate exits (destroyed colliders)
-  void deliver(int kind, const Pair& p, const RawContact* contacts);
-  void freeDead();
 
-  // Wheels (wheel_collider.cpp).
+  // ---- wheels (wheel_collider.cpp; the ray is in physics_queries.cpp) ----
   void stepWheels(physics_detail::BodySlot& b, float dt);
   // The nearest solid hit of a wheel's ray, ignoring the wheel's own body.
   bool wheelRay(const physics_detail::BodySlot& b, int layer, const btVector3& from, const btVector3& to,
                 float& fraction, btVector3& point, btVector3& normal, physics_detail::ColliderSlot*& hit) const;
 
+  // ---- the pairs touching after the step (physics_contacts.cpp) ----
+  void gatherPairs();
+
+  // ---- contact callbacks (physics_dispatch.cpp) ----
+  void dispatch();
+  void endPairsOf(physics_detail::ColliderSlot& s);  // immediate exits (destroyed colliders)
+  void deliver(int kind, const Pair& p, const RawContact* contacts);
+  void freeDead();
+
+  // ---- queries (physics_queries.cpp) ----
   void prepareQuery();
   bool hitsTriggers(QueryTriggerInteraction q) const {
     return q == QueryTriggerInteraction::Collide ||

@@ -21,6 +21,9 @@ constexpr float kConverged = 1e-3f;  // N·s: well under a millimetre per second
 // Below this speed slips are measured against it, so that a car at rest does not read as skidding.
 constexpr float kSlipReferenceSpeed = 1.f;
 constexpr float kMaxWheelSpin = 2000.f;  // rad/s
+// How nearly parallel (cosine) two wheels' sideways directions and the line between them must be
+// for the two to count as one axle.
+constexpr float kAxleParallel = 0.97f;
 
 float wheelInertia(const WheelCollider& w) {
   const float r = std::max(w.radius, 0.01f);
@@ -52,7 +55,18 @@ struct WheelContact {
   float brakeLimit = 0.f;                   // angular impulse the brake can take (N·m·s)
   float kLong = 0.f, kLat = 0.f;            // inverse effective masses at the contact
   float accLong = 0.f, accLat = 0.f, accBrake = 0.f;
+  int axle = -1;  // contacts that grip along one line share their sideways force (index of the first)
 };
+
+// Two contacts hold the body sideways along the same line (the two wheels of an axle): their
+// grips are one constraint between them, and sequential impulses would let whichever comes first
+// take all of it. Such contacts share the sideways impulse by their loads, as tyres do.
+bool sameLine(const WheelContact& a, const WheelContact& b) {
+  if (std::fabs(a.side.dot(b.side)) < kAxleParallel) return false;
+  const btVector3 across = b.point - a.point;
+  const float length = across.length();
+  return length > 1e-3f && std::fabs(across.dot(a.side)) / length > kAxleParallel;
+}
 
 }  // namespace
 
@@ -173,6 +187,14 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
     contacts.push_back(c);
   }
 
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    WheelContact& c = contacts[i];
+    if (!c.grounded || c.axle >= 0) continue;
+    c.axle = int(i);
+    for (size_t j = i + 1; j < contacts.size(); ++j)
+      if (contacts[j].grounded && contacts[j].axle < 0 && sameLine(c, contacts[j])) contacts[j].axle = int(i);
+  }
+
   // Suspension impulses first: they set the load the tyres work with.
   if (forces) {
     for (const WheelContact& c : contacts) {
@@ -226,15 +248,46 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
       apply(c, c.fwd * d);
       w.omega_ -= d * c.radius / c.inertia;
     }
-    for (WheelContact& c : contacts) {
-      if (!c.grounded || !forces || c.kLat <= 0.f) continue;
-      const btVector3 v = pointVelocity(&body, c.point) - pointVelocity(c.ground, c.point) + gdt;
-      const float maxLat = remaining(c.limitLat * dt, c.accLong, c.limitLong * dt);
-      const float total = Mathf::clamp(c.accLat - v.dot(c.side) / c.kLat, -maxLat, maxLat);
-      const float d = total - c.accLat;
-      c.accLat = total;
-      largest = std::max(largest, std::fabs(d));
-      apply(c, c.side * d);
+    for (size_t first = 0; first < contacts.size(); ++first) {
+      if (!forces || contacts[first].axle != int(first)) continue;
+      // The axle's sideways impulse as a whole, then each wheel's share of it by load, none past
+      // its own grip (what a full wheel cannot take goes to the others).
+      float slide = 0.f, k = 0.f, total = 0.f, load = 0.f;
+      int n = 0;
+      for (size_t i = first; i < contacts.size(); ++i) {
+        const WheelContact& c = contacts[i];
+        if (c.axle != int(first)) continue;
+        const btVector3 v = pointVelocity(&body, c.point) - pointVelocity(c.ground, c.point) + gdt;
+        slide += v.dot(c.side);
+        k += c.kLat;
+        total += c.accLat;
+        load += std::max(c.normalForce, 1.f);
+        ++n;
+      }
+      if (n == 0 || k <= 0.f) continue;
+      total -= (slide / float(n)) / (k / float(n));
+      // By load first; then what the wheels at their grip could not take, to those that can.
+      float given = 0.f, fullLoad = 0.f;
+      for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = first; i < contacts.size(); ++i) {
+          WheelContact& c = contacts[i];
+          if (c.axle != int(first)) continue;
+          const float maxLat = remaining(c.limitLat * dt, c.accLong, c.limitLong * dt);
+          const float weight = std::max(c.normalForce, 1.f);
+          float want;
+          if (pass == 0) {
+            want = Mathf::clamp(total * weight / load, -maxLat, maxLat);
+            given += want;
+            if (std::fabs(want) >= maxLat) fullLoad += weight;
+          } else {
+            if (std::fabs(c.accLat) >= maxLat || load - fullLoad <= 0.f) continue;
+            want = Mathf::clamp(c.accLat + (total - given) * weight / (load - fullLoad), -maxLat, maxLat);
+          }
+          const float d = want - c.accLat;
+          c.accLat = want;
+          largest = std::max(largest, std::fabs(d));
+          apply(c, c.side * d);
+        }
     }
     if (largest < kConverged) break;
   }

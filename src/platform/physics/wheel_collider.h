@@ -9,7 +9,9 @@
 //   - tyre forces at the contact point, limited by the friction curves times the normal force:
 //     forward from motor and brake torque (the wheel spins with its own inertia, 0.5 × mass ×
 //     radius², and locks or spins when the torque is more than the ground can take), sideways
-//     against the slide of the contact, and a little rolling resistance.
+//     against the slide of the contact, and a little rolling resistance. Wheels of one body
+//     that hold it sideways along one line (an axle's two wheels) share that force by their
+//     loads, as real tyres do, rather than one of them taking it all.
 // A wheel touches no other collider and is not seen by queries; its ray ignores its own body,
 // triggers, and layers its layer does not collide with.
 //

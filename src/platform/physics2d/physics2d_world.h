@@ -26,6 +26,9 @@ namespace qz {
 
 class Collider2D;
 class Rigidbody2D;
+namespace physics2d_detail {
+struct PairState;
+}
 
 class Physics2DWorld final : public WorldSystem {
  public:
@@ -64,8 +67,9 @@ class Physics2DWorld final : public WorldSystem {
   friend class Collider2D;
   friend class Rigidbody2D;
 
-  struct PairState;
+  using PairState = physics2d_detail::PairState;
   using PairKey = std::pair<const Collider2D*, const Collider2D*>;
+  using PairMap = std::map<PairKey, std::unique_ptr<PairState>>;
 
   void addCollider(Collider2D& c);
   void removeCollider(Collider2D& c, bool destroyed);
@@ -75,12 +79,14 @@ class Physics2DWorld final : public WorldSystem {
   // A setting that shapes the mass changed (mass, type, rotation freeze).
   void bodyChanged(Rigidbody2D& rb);
   bool overlaps(const Collider2D& c, Vector2 point);
+  // Exits, then enters, then stays of the pairs touching `now` against those of the last step.
+  void dispatchChanges(PairMap now);
   void dispatch(const PairState& pair, int phase);
 
   World& world_;
   std::unique_ptr<Impl> impl_;
   Vector2 gravity_{0.f, -9.81f};
-  std::map<PairKey, std::unique_ptr<PairState>> pairs_;
+  PairMap pairs_;
   std::vector<std::unique_ptr<PairState>> pendingExits_;
 };
 

@@ -11,7 +11,10 @@
 #include "platform/reflect/reflect.h"
 #include "platform/services/input.h"
 #include "platform/services/log.h"
+#include "platform/scene_io/asset_library.h"
 #include "platform/vehicle/car_ai.h"
+#include "platform/vehicle/car_ratings.h"
+#include "platform/vehicle/customization_loader.h"
 #include "platform/vehicle/hud_button.h"
 #include "platform/vehicle/input_recorder.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -26,17 +29,22 @@ constexpr float kMsToKmh = 3.6f;
 constexpr float kRpmToKmhPerMetre = 2.f * Mathf::PI / 60.f * kMsToKmh;
 // Pedal travel below which a pedal counts as released.
 constexpr float kPedalDeadZone = 0.05f;
-// RPM the clutch lets the engine rise to while the car pulls away.
+// RPM the clutch lets the engine rise to while the car pulls away, and the road speed (km/h) by
+// which it has fully engaged.
 constexpr float kLaunchRise = 2200.f;
+constexpr float kClutchEngagedKmh = 20.f;
+// The share of the drive left at the moment a gear goes in.
+constexpr float kShiftDip = 0.35f;
 // The brake that holds a driverless car still.
 constexpr float kHoldBrakeTorque = 800.f;
 // Sideways grip the rear tyres keep while the hand brake is held.
 constexpr float kHandbrakeSideGrip = 0.55f;
-
-float moveTowards(float current, float target, float maxDelta) {
-  if (std::fabs(target - current) <= maxDelta) return target;
-  return current + (target > current ? maxDelta : -maxDelta);
-}
+// The stability assist stays off this long after the hand brake is let go, so a drift can go on.
+constexpr float kDriftGrace = 0.8f;
+// Traction assist: the share of the grip left for drive that it lets a wheel use, and the
+// least share it always allows.
+constexpr float kTractionMargin = 0.95f;
+constexpr float kTractionFloor = 0.25f;
 
 }  // namespace
 
@@ -48,6 +56,7 @@ void Car::describe(TypeBuilder<Car>& t) {
   t.field("gearShiftUpRPM", &Car::gearShiftUpRPM);
   t.field("gearShiftDownRPM", &Car::gearShiftDownRPM);
   t.field("gearShiftingTime", &Car::gearShiftingTime);
+  t.field("gearShiftDipTime", &Car::gearShiftDipTime);
   t.field("gearRatios", &Car::gearRatios);
   t.field("reverseGearRatio", &Car::reverseGearRatio);
   t.field("finalDriveRatio", &Car::finalDriveRatio);
@@ -59,13 +68,22 @@ void Car::describe(TypeBuilder<Car>& t) {
   t.field("handbrakeTorque", &Car::handbrakeTorque);
   t.field("steerAngle", &Car::steerAngle);
   t.field("highSpeedSteerAngle", &Car::highSpeedSteerAngle);
+  t.field("steerLockGrip", &Car::steerLockGrip);
+  t.field("ackermann", &Car::ackermann);
   t.field("steerSpeed", &Car::steerSpeed);
+  t.field("highSpeedSteerSpeed", &Car::highSpeedSteerSpeed);
+  t.field("steerReturnSpeed", &Car::steerReturnSpeed);
+  t.field("pedalRiseSpeed", &Car::pedalRiseSpeed);
+  t.field("pedalFallSpeed", &Car::pedalFallSpeed);
   t.field("downforce", &Car::downforce);
   t.field("antiRollForce", &Car::antiRollForce);
   t.field("centerOfMassOffset", &Car::centerOfMassOffset);
   t.field("absEnabled", &Car::absEnabled);
   t.field("espEnabled", &Car::espEnabled);
   t.field("tractionAssist", &Car::tractionAssist);
+  t.field("roadLayers", &Car::roadLayers);
+  t.field("offRoadGrip", &Car::offRoadGrip);
+  t.field("offRoadRollingResistance", &Car::offRoadRollingResistance);
   t.field("driftSlip", &Car::driftSlip);
   t.field("driftMinSpeed", &Car::driftMinSpeed);
   t.field("fuelTank", &Car::fuelTank);
@@ -125,8 +143,17 @@ void Car::awake() {
     maxEngineRPM = minEngineRPM + 1000.f;
   }
 
-  sideStiffness_.clear();
-  for (const CarWheel& cw : wheels) sideStiffness_.push_back(cw.wheel ? cw.wheel->sidewaysFriction.stiffness : 1.f);
+  // A player's car drives as the character selection rates it.
+  if (const auto* id = getComponent<CustomizationLoader>())
+    if (const CarRatingTable* table = Resources::load<CarRatingTable>(CarRatingTable::kResourceName))
+      if (const CarRatings* ratings = table->find(id->playerID)) applyRatings(*this, *ratings);
+
+  measureGeometry();
+  wheelOwn_.clear();
+  for (const CarWheel& cw : wheels)
+    wheelOwn_.push_back(cw.wheel ? WheelOwn{cw.wheel->forwardFriction.stiffness, cw.wheel->sidewaysFriction.stiffness,
+                                            cw.wheel->rollingResistance}
+                                 : WheelOwn{});
   if (rigid && centerOfMassOffset != Vector3::zero()) rigid->setCenterOfMass(centerOfMassOffset);
   if (GameObject* sw = SteeringWheel.get()) steeringWheelRest_ = sw->transform().localRotation();
   engineRPM = engineRunning ? minEngineRPM : 0.f;
@@ -179,12 +206,11 @@ void Car::fixedUpdate() {
     engineRunning = false;
   }
 
+  followControls(inputs_, dt);
   chooseDirection(inputs_);
-  const float pedalAccel = direction > 0 ? inputs_.throttle : inputs_.brake;
-  const float pedalBrake = direction > 0 ? inputs_.brake : inputs_.throttle;
+  const float pedalAccel = direction > 0 ? throttlePedal_ : brakePedal_;
+  const float pedalBrake = direction > 0 ? brakePedal_ : throttlePedal_;
   const float accel = engineRunning ? Mathf::clamp01(pedalAccel) : 0.f;
-  steerInput = moveTowards(steerInput, Mathf::clamp(inputs_.steer, -1.f, 1.f), steerSpeed * dt);
-  handbrakeInput = inputs_.handbrake;
   brakeInput = Mathf::clamp01(pedalBrake);
   if (accel > kPedalDeadZone || inputs_.steer != 0.f) rb->wakeUp();
 
@@ -200,6 +226,20 @@ void Car::fixedUpdate() {
 }
 
 // ---------------------------------------------------------------- inputs
+
+void Car::followControls(const CarInputs& in, float dt) {
+  // The steering turns in more slowly the faster the car goes, and always comes back quickly.
+  const float t = maxSpeed > 0.f ? Mathf::clamp01(speed / maxSpeed) : 0.f;
+  const float turnIn = Mathf::lerp(steerSpeed, highSpeedSteerSpeed, t);
+  steerInput = driving::ramp(steerInput, Mathf::clamp(in.steer, -1.f, 1.f), turnIn, steerReturnSpeed, dt);
+  // A person's pedals ramp; the AI driver already drives its own smoothly.
+  const bool person = driver_ == Driver::Player || driver_ == Driver::Replay;
+  const float throttle = Mathf::clamp01(in.throttle), brake = Mathf::clamp01(in.brake);
+  throttlePedal_ = person ? driving::ramp(throttlePedal_, throttle, pedalRiseSpeed, pedalFallSpeed, dt) : throttle;
+  brakePedal_ = person ? driving::ramp(brakePedal_, brake, pedalRiseSpeed, pedalFallSpeed, dt) : brake;
+  handbrakeInput = in.handbrake;
+  handbrakeHold_ = handbrakeInput ? 0.f : handbrakeHold_ + dt;
+}
 
 CarInputs Car::gatherInputs() {
   if (auto* rec = getComponent<InputRecorder>(); rec && rec->playing()) {
@@ -307,11 +347,13 @@ float Car::wheelDrivenRPM() const {
 }
 
 void Car::runGearbox(float accel, float dt) {
+  sinceShift_ += dt;
   if (changingGear) {
+    // The clutch is open while the next gear goes in; it is already the gear engaged.
     shiftTimer_ -= dt;
     if (shiftTimer_ > 0.f) return;
     changingGear = false;
-    currentGear = shiftTarget_;
+    sinceShift_ = 0.f;
   }
   NGear = !engineRunning || (speed < 1.f && accel < kPedalDeadZone);
   if (direction < 0 || !engineRunning) return;
@@ -321,10 +363,10 @@ void Car::runGearbox(float accel, float dt) {
   const float rpm = roadRPM(currentGear);
   const int top = int(gearRatios.size()) - 1;
   auto shiftTo = [this](int gear) {
-    shiftTarget_ = gear;
+    currentGear = gear;
     shiftTimer_ = gearShiftingTime;
     changingGear = gearShiftingTime > 0.f;
-    if (!changingGear) currentGear = gear;
+    sinceShift_ = 0.f;
   };
   if (rpm > gearShiftUpRPM && currentGear < top && accel > kPedalDeadZone) {
     shiftTo(currentGear + 1);
@@ -350,17 +392,20 @@ float Car::roadRPM(int gear) const {
 
 void Car::runEngine(float accel, float dt) {
   if (!engineRunning) {
-    engineRPM = moveTowards(engineRPM, 0.f, 4000.f * dt);
+    engineRPM = Mathf::moveTowards(engineRPM, 0.f, 4000.f * dt);
     return;
   }
   float target;
   if (changingGear) {
-    target = roadRPM(shiftTarget_);  // the revs fall (or rise) to meet the next gear
+    target = roadRPM(currentGear);  // the revs fall (or rise) to meet the next gear
   } else if (NGear) {
     target = minEngineRPM + accel * (maxEngineRPM - minEngineRPM) * 0.9f;  // revving free
   } else {
-    // The clutch lets the engine rise above the wheels' speed while the car pulls away.
-    target = std::max(wheelDrivenRPM(), minEngineRPM + accel * kLaunchRise);
+    // The engine turns with the driven wheels, except that the clutch lets it rise above them
+    // while the car pulls away in first gear.
+    const float wheelsRPM = wheelDrivenRPM();
+    const float engaged = currentGear == 0 ? Mathf::clamp01(std::fabs(forwardSpeed()) / kClutchEngagedKmh) : 1.f;
+    target = std::max(wheelsRPM, Mathf::lerp(minEngineRPM + accel * kLaunchRise, wheelsRPM, engaged));
   }
   target = Mathf::clamp(target, minEngineRPM, maxEngineRPM);
   engineRPM += (target - engineRPM) * std::min(1.f, dt * 10.f);
@@ -395,6 +440,8 @@ void Car::applyWheels(float accel, float serviceBrake, float dt) {
   if (engineRunning && !changingGear && !NGear && accel > kPedalDeadZone && wheelDrivenRPM() < maxEngineRPM) {
     drive = engineTorqueAt(engineRPM) * accel * std::fabs(gearRatio()) * finalDriveRatio * drivetrainEfficiency;
     if (burning) drive *= nosTorqueMultiplier;
+    // Just after a shift the drive comes back from a dip, which is what the driver feels of it.
+    if (gearShiftDipTime > 0.f) drive *= Mathf::lerp(kShiftDip, 1.f, sinceShift_ / gearShiftDipTime);
     // Fade out over the last few per cent below top speed.
     const float limit = reverse ? maxReverseSpeed : maxSpeed;
     const float along = reverse ? -fwd : fwd;
@@ -410,19 +457,14 @@ void Car::applyWheels(float accel, float serviceBrake, float dt) {
   int driven = 0;
   for (const CarWheel& cw : wheels) driven += cw.drive && cw.wheel;
 
-  // The stability assist holds back drive while the rear slides (the hand brake asks for it).
-  espActive = false;
-  if (espEnabled && !handbrakeInput && speed > 20.f && drive > 0.f)
-    for (const CarWheel& cw : wheels) {
-      WheelHit h;
-      if (cw.rear && cw.wheel && cw.wheel->getGroundHit(h) &&
-          std::fabs(h.sidewaysSlip) > cw.wheel->sidewaysFriction.extremumSlip * 1.5f)
-        espActive = true;
-    }
-  if (espActive) drive *= 0.4f;
+  driving::StabilityCorrection esp;
+  if (espEnabled && !handbrakeInput && handbrakeHold_ >= kDriftGrace && speed > 10.f) esp = stabilityAssist(fwd);
+  espActive = esp.active() && (drive > 0.f || esp.brake > 0.f);
+  drive *= esp.driveScale;
 
   absActive = false;
   tractionAssistActive = false;
+  offRoad = false;
   const float steer = steerInput * currentSteerAngle();
   const bool parked = parkingBrake || (driver_ == Driver::Nobody && speed < 1.f);
   for (size_t i = 0; i < wheels.size(); ++i) {
@@ -432,16 +474,29 @@ void Car::applyWheels(float accel, float serviceBrake, float dt) {
     WheelHit hit;
     const bool grounded = w->getGroundHit(hit);
 
+    // The ground under the wheel sets its grip for this step.
+    const WheelOwn own = i < wheelOwn_.size() ? wheelOwn_[i] : WheelOwn{};
+    const bool road = roadLayers == 0 || !grounded || !hit.collider || roadLayers.contains(hit.collider->layer());
+    offRoad = offRoad || !road;
+    const float surface = road ? 1.f : offRoadGrip;
+    w->forwardFriction.stiffness = own.forwardGrip * surface;
+    w->sidewaysFriction.stiffness = own.sideGrip * surface * (cw.rear && handbrakeInput ? kHandbrakeSideGrip : 1.f);
+    w->rollingResistance = road ? own.rolling : std::max(own.rolling, offRoadRollingResistance);
+
     float motor = 0.f;
     if (cw.drive && driven > 0) {
       motor = drive / float(driven);
-      // Traction assist: a wheel spinning past its grip gets less torque than its sliding tyre
-      // puts down, so that it slows to the road's speed and grips again.
-      const float slip = std::fabs(hit.forwardSlip);
-      if (tractionAssist && grounded && motor > 0.f && slip > w->forwardFriction.extremumSlip) {
-        const float grip = hit.force * w->forwardFriction.evaluate(slip) * w->radius * 0.9f;
-        if (motor > grip) {
-          motor = grip;
+      // Traction assist: no more torque than the tyre takes beside what its cornering uses, and
+      // less than a spinning tyre puts down, so that it grips again.
+      if (tractionAssist && grounded && motor > 0.f) {
+        const float peak = hit.force * w->forwardFriction.extremumValue * w->forwardFriction.stiffness;
+        const float lateralUse = std::fabs(hit.sidewaysSlip) / std::max(w->sidewaysFriction.extremumSlip, 1e-3f);
+        float grip = driving::tractionForceLimit(peak, lateralUse, kTractionMargin, kTractionFloor);
+        const float slip = std::fabs(hit.forwardSlip);
+        if (slip > w->forwardFriction.extremumSlip)
+          grip = std::min(grip, hit.force * w->forwardFriction.evaluate(slip) * kTractionMargin);
+        if (motor > grip * w->radius) {
+          motor = grip * w->radius;
           tractionAssistActive = true;
         }
       }
@@ -450,6 +505,8 @@ void Car::applyWheels(float accel, float serviceBrake, float dt) {
 
     float brake = serviceBrake * brakeTorque * (cw.rear ? 0.7f : 1.f);
     if (cw.drive && accel <= kPedalDeadZone && speed > 2.f) brake += engineBraking;
+    if (esp.brake > 0.f && cw.steer == esp.front && (i < wheelX_.size() && wheelX_[i] > 0.f) == esp.right)
+      brake += esp.brake;
     // ABS: a locking wheel is braked less than its sliding tyre grips, so it spins up, grips
     // again and keeps steering.
     const float brakeSlip = std::fabs(hit.forwardSlip);
@@ -460,13 +517,32 @@ void Car::applyWheels(float accel, float serviceBrake, float dt) {
     if (cw.rear && (handbrakeInput || parkingBrake)) brake += handbrakeTorque;
     if (parked) brake = std::max(brake, kHoldBrakeTorque);
 
-    const float baseSide = i < sideStiffness_.size() ? sideStiffness_[i] : 1.f;
-    w->sidewaysFriction.stiffness = (cw.rear && handbrakeInput) ? baseSide * kHandbrakeSideGrip : baseSide;
     w->motorTorque = motor;
     w->brakeTorque = brake;
-    if (cw.steer) w->steerAngle = steer;
+    if (cw.steer)
+      w->steerAngle = i < wheelX_.size() ? driving::ackermannAngle(steer, wheelX_[i], wheelReach_[i], ackermann) : steer;
   }
   throttleInput = driven > 0 && drive > 0.f ? accel : 0.f;
+}
+
+driving::StabilityCorrection Car::stabilityAssist(float forwardKmh) const {
+  bool grounded = false, frontSliding = false, rearSliding = false;
+  for (const CarWheel& cw : wheels) {
+    WheelHit h;
+    if (!cw.wheel || !cw.wheel->getGroundHit(h)) continue;
+    grounded = true;
+    const float limit = cw.wheel->sidewaysFriction.extremumSlip;
+    if (cw.steer && std::fabs(h.sidewaysSlip) >= limit * 0.95f) frontSliding = true;
+    if (cw.rear && std::fabs(h.sidewaysSlip) > limit * 1.5f) rearSliding = true;
+  }
+  if (!grounded || !rigid) return {};
+  const float yawRate = Vector3::dot(rigid->angularVelocity(), transform().up());
+  const float intended = driving::intendedYawRate(forwardKmh / kMsToKmh, steerInput * currentSteerAngle(), wheelbase_,
+                                                  steerLockGrip);
+  driving::StabilityCorrection c = driving::stabilityCorrection(yawRate, intended, frontSliding, brakeTorque);
+  // A sliding tail loses drive whatever the yaw rate says.
+  if (rearSliding) c.driveScale = std::min(c.driveScale, 0.4f);
+  return c;
 }
 
 void Car::releaseWheels() {
@@ -474,7 +550,11 @@ void Car::releaseWheels() {
     if (WheelCollider* w = wheels[i].wheel.get()) {
       w->motorTorque = 0.f;
       w->brakeTorque = 0.f;
-      if (i < sideStiffness_.size()) w->sidewaysFriction.stiffness = sideStiffness_[i];
+      if (i < wheelOwn_.size()) {
+        w->forwardFriction.stiffness = wheelOwn_[i].forwardGrip;
+        w->sidewaysFriction.stiffness = wheelOwn_[i].sideGrip;
+        w->rollingResistance = wheelOwn_[i].rolling;
+      }
     }
   throttleInput = 0.f;
 }
@@ -520,7 +600,17 @@ void Car::holdTopSpeed() {
 // ---------------------------------------------------------------- state
 
 float Car::refreshSpeed() {
-  speed = rigid ? rigid->velocity().magnitude() * kMsToKmh : 0.f;
+  if (!rigid) return speed = 0.f;
+  // Over the ground: the velocity along the surface the wheels stand on, or only its
+  // horizontal part while none does.
+  Vector3 normal{};
+  for (const CarWheel& cw : wheels) {
+    WheelHit h;
+    if (cw.wheel && cw.wheel->getGroundHit(h)) normal += h.normal;
+  }
+  normal = normal.sqrMagnitude() > 1e-6f ? normal.normalized() : Vector3::up();
+  const Vector3 v = rigid->velocity();
+  speed = (v - normal * Vector3::dot(v, normal)).magnitude() * kMsToKmh;
   return speed;
 }
 
@@ -530,8 +620,34 @@ float Car::forwardSpeed() const {
 }
 
 float Car::currentSteerAngle() const {
-  const float t = maxSpeed > 0.f ? Mathf::clamp01(speed / maxSpeed) : 0.f;
-  return Mathf::lerp(steerAngle, highSpeedSteerAngle, t);
+  return driving::steerLock(speed / kMsToKmh, steerAngle, highSpeedSteerAngle, steerLockGrip, wheelbase_);
+}
+
+void Car::measureGeometry() {
+  // Each wheel's centre in the car's frame; the rear axle is where the unsteered wheels sit.
+  std::vector<Vector3> at;
+  float rear = 0.f, front = 0.f;
+  int rears = 0, fronts = 0;
+  for (const CarWheel& cw : wheels) {
+    const WheelCollider* w = cw.wheel.get();
+    const Vector3 p = w ? transform().inverseTransformPoint(w->transform().transformPoint(w->center)) : Vector3{};
+    at.push_back(p);
+    if (!w) continue;
+    (cw.steer ? front : rear) += p.z;
+    ++(cw.steer ? fronts : rears);
+  }
+  const float rearAxle = rears ? rear / float(rears) : 0.f;
+  wheelX_.clear();
+  wheelReach_.clear();
+  for (const Vector3& p : at) {
+    wheelX_.push_back(p.x);
+    wheelReach_.push_back(p.z - rearAxle);
+  }
+  wheelbase_ = fronts && rears ? front / float(fronts) - rearAxle : 0.f;
+  if (wheelbase_ < 0.5f) {
+    if (fronts && rears) Log::warning("Car on '{}': its steered wheels are not ahead of the others", gameObject().name());
+    wheelbase_ = 2.6f;
+  }
 }
 
 void Car::updateDrift() {
@@ -611,6 +727,8 @@ Car::State Car::captureState() const {
     s.angularVelocity = rb->angularVelocity();
   }
   s.steerInput = steerInput;
+  s.throttlePedal = throttlePedal_;
+  s.brakePedal = brakePedal_;
   s.engineRPM = engineRPM;
   s.NoS = NoS;
   s.fuelTank = fuelTank;
@@ -620,6 +738,17 @@ Car::State Car::captureState() const {
   s.engineRunning = engineRunning;
   s.parkingBrake = parkingBrake;
   return s;
+}
+
+void Car::placeAt(const Vector3& position, const Quaternion& rotation) {
+  State s = captureState();
+  s.position = position;
+  s.rotation = rotation;
+  s.velocity = s.angularVelocity = Vector3::zero();
+  s.steerInput = s.throttlePedal = s.brakePedal = 0.f;
+  s.currentGear = 0;
+  s.direction = 1;
+  restoreState(s);
 }
 
 void Car::restoreState(const State& s) {
@@ -632,6 +761,8 @@ void Car::restoreState(const State& s) {
     rb->setAngularVelocity(s.angularVelocity);
   }
   steerInput = s.steerInput;
+  throttlePedal_ = s.throttlePedal;
+  brakePedal_ = s.brakePedal;
   engineRPM = s.engineRPM;
   NoS = s.NoS;
   fuelTank = s.fuelTank;
@@ -642,6 +773,7 @@ void Car::restoreState(const State& s) {
   parkingBrake = s.parkingBrake;
   changingGear = false;
   shiftTimer_ = 0.f;
+  sinceShift_ = 1e3f;
   releaseWheels();
   refreshSpeed();
 }

@@ -23,9 +23,11 @@
 #include "platform/math/quaternion.h"
 #include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/reflect/field_codec.h"
 #include "platform/vehicle/car_inputs.h"
+#include "platform/vehicle/driving_rules.h"
 
 namespace qz {
 
@@ -67,7 +69,11 @@ class Car : public Component {
   float maxEngineRPM = 7000.f;  // rev limit
   float gearShiftUpRPM = 6300.f;
   float gearShiftDownRPM = 3000.f;
-  float gearShiftingTime = 0.25f;  // seconds without drive while a shift is in progress
+  // The gearbox shifts without a gap in neutral: the next gear is engaged at once and the drive
+  // comes back to full over gearShiftDipTime. A gearShiftingTime above 0 opens the clutch for
+  // that long first (no drive, changingGear set).
+  float gearShiftingTime = 0.f;
+  float gearShiftDipTime = 0.25f;
   std::vector<float> gearRatios{3.6f, 2.3f, 1.65f, 1.25f, 1.0f, 0.82f};
   float reverseGearRatio = 3.4f;
   float finalDriveRatio = 3.4f;
@@ -78,11 +84,21 @@ class Car : public Component {
   // ---- speed, brakes, steering (scene) ----
   float maxSpeed = 220.f;        // km/h, forwards
   float maxReverseSpeed = 40.f;  // km/h
-  float brakeTorque = 2500.f;    // N·m per wheel at a full pedal
+  float brakeTorque = 1200.f;    // N·m per wheel at a full pedal
   float handbrakeTorque = 4000.f;
-  float steerAngle = 35.f;           // degrees of full lock at a standstill
-  float highSpeedSteerAngle = 10.f;  // degrees of full lock at maxSpeed
-  float steerSpeed = 5.f;            // how fast the steering follows its input (full travel per second)
+  // Full lock falls with speed so that it asks the tyres for about steerLockGrip g: a keyboard
+  // player's full lock turns as tightly as the car can, not into a slide.
+  float steerAngle = 35.f;          // degrees of full lock at a standstill
+  float highSpeedSteerAngle = 2.5f; // degrees: full lock never falls below this
+  float steerLockGrip = 1.05f;      // g
+  float ackermann = 1.f;            // 1: the inner front wheel turns more, so neither scrubs
+  // How the player's controls are followed (units of input per second), so that digital keys
+  // ramp in and out: the steering turns in more slowly at speed and comes back quickly.
+  float steerSpeed = 3.5f;           // turning in at a standstill
+  float highSpeedSteerSpeed = 1.6f;  // turning in at maxSpeed
+  float steerReturnSpeed = 6.f;      // back towards the centre
+  float pedalRiseSpeed = 3.f;        // accelerator and brake pedals going down
+  float pedalFallSpeed = 6.f;        // and coming up
   // Pressing the car down at speed (N per (m/s)²) and resisting body roll (N per metre of
   // compression difference across an axle): what keeps a fast car on its wheels.
   float downforce = 1.5f;
@@ -91,9 +107,20 @@ class Car : public Component {
   Vector3 centerOfMassOffset{};
 
   // ---- assists (scene) ----
-  bool absEnabled = true;       // eases a locking wheel's brake
-  bool espEnabled = true;       // cuts drive while the car slides (not while the hand brake is held)
-  bool tractionAssist = true;   // cuts drive to a spinning wheel
+  bool absEnabled = true;      // eases a locking wheel's brake
+  // Holds the car to the yaw rate the steering asks for: a car turning more than asked loses
+  // drive and is braked on its outer front wheel, one sliding wide loses drive and is braked on
+  // its inner rear wheel. Off while the hand brake is held and shortly after, for drifts.
+  bool espEnabled = true;
+  // Gives each driven wheel no more torque than its tyre takes beside its cornering.
+  bool tractionAssist = true;
+
+  // ---- surfaces (scene) ----
+  // Ground on these layers is road; anything else (grass, dirt) grips less and rolls heavier.
+  // Empty: every surface is road.
+  LayerMask roadLayers = 0;
+  float offRoadGrip = 0.85f;              // share of the tyres' grip
+  float offRoadRollingResistance = 0.04f; // share of the load, in place of the wheel's own
 
   // ---- drift (scene) ----
   float driftSlip = 0.35f;      // rear sideways slip that counts as drifting
@@ -124,9 +151,13 @@ class Car : public Component {
 
   // ---- read by the game (run time) ----
   Ref<Rigidbody> rigid;
-  float speed = 0.f;         // km/h, whatever the direction
+  // km/h over the ground, whatever the direction: along the surface under the wheels, and only
+  // the horizontal part while in the air (a fall adds nothing).
+  float speed = 0.f;
   float engineRPM = 0.f;
-  int currentGear = 0;       // forward gear index (0 is first); 0 in reverse
+  // Forward gear index (0 is first); 0 in reverse. It is the gear engaged: the one being
+  // shifted into while a shift is in progress.
+  int currentGear = 0;
   int direction = 1;         // 1 forwards, -1 reverse
   bool NGear = true;         // in neutral
   bool changingGear = false;
@@ -137,6 +168,7 @@ class Car : public Component {
   float steerInput = 0.f;     // -1..1, the steering as it is now
   float throttleInput = 0.f;  // 0..1, accelerator in the current direction (after assists)
   float brakeInput = 0.f;     // 0..1, service brake
+  bool offRoad = false;       // a wheel is on ground that is not road
   bool handbrakeInput = false;
   // The inputs of the last physics step, as the driver gave them.
   const CarInputs& inputs() const { return inputs_; }
@@ -154,6 +186,8 @@ class Car : public Component {
 
   // Full lock in degrees at the current speed.
   float currentSteerAngle() const;
+  // Distance from the rear axle to the front one (m).
+  float wheelbase() const { return wheelbase_; }
   // Speed along the car's forward axis, km/h (negative rolling backwards).
   float forwardSpeed() const;
   // Drive torque the engine would give at `rpm` with a full pedal (N·m).
@@ -166,11 +200,15 @@ class Car : public Component {
     Vector3 position{}, velocity{}, angularVelocity{};
     Quaternion rotation{};
     float steerInput = 0.f, engineRPM = 0.f, NoS = 0.f, fuelTank = 0.f;
+    float throttlePedal = 0.f, brakePedal = 0.f;  // the ramped pedals
     int currentGear = 0, direction = 1;
     bool nosActive = false, engineRunning = true, parkingBrake = false;
   };
   State captureState() const;
   void restoreState(const State& s);
+  // Puts the car there standing still, in drive, steering and pedals at rest; fuel, nitro and
+  // the engine stay as they are.
+  void placeAt(const Vector3& position, const Quaternion& rotation);
 
   static void describe(TypeBuilder<Car>& t);
 
@@ -186,11 +224,14 @@ class Car : public Component {
   CarInputs gatherInputs();
   CarInputs playerInputs() const;
   bool isPlayerCar() const;
+  void measureGeometry();
+  void followControls(const CarInputs& in, float dt);
   void chooseDirection(const CarInputs& in);
   void runGearbox(float accel, float dt);
   void runEngine(float accel, float dt);
   void updateParkingBrake(float accel);
   void applyWheels(float accel, float serviceBrake, float dt);
+  driving::StabilityCorrection stabilityAssist(float forwardKmh) const;
   void applyBodyForces();
   void holdTopSpeed();
   void updateDrift();
@@ -206,10 +247,21 @@ class Car : public Component {
 
   CarInputs inputs_{};
   Driver driver_ = Driver::Nobody;
-  int shiftTarget_ = 0;
+  float throttlePedal_ = 0.f, brakePedal_ = 0.f;  // the player's pedals as ramped
+  float handbrakeHold_ = 0.f;                     // seconds since the hand brake was let go
+  // Wheel geometry in the car's frame: each wheel's offset right of the centre line and ahead
+  // of the rear axle.
+  std::vector<float> wheelX_, wheelReach_;
+  float wheelbase_ = 2.6f;
   float shiftTimer_ = 0.f;
+  float sinceShift_ = 1e3f;  // seconds since the last gear went in
   bool hudNitroHeld_ = false;
-  std::vector<float> sideStiffness_;  // each wheel's own sideways grip, for the hand brake
+  // Each wheel's own grip and rolling resistance, which the hand brake and the ground change
+  // for a while.
+  struct WheelOwn {
+    float forwardGrip = 1.f, sideGrip = 1.f, rolling = 0.f;
+  };
+  std::vector<WheelOwn> wheelOwn_;
   Quaternion steeringWheelRest_{};
 };
 

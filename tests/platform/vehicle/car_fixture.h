@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/game_object.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/services/input.h"
 #include "platform/vehicle/car.h"
 #include "support/test_world.h"
@@ -17,7 +18,8 @@ class CarDrivingTest : public TestWorld {
 
   void SetUp() override {
     loadProject();
-    ground(4000.f);  // room for a run up to top speed
+    // A road 4 km across: room for a run up to top speed.
+    ground(4000.f)->setLayer(LayerMask::nameToLayer("Road"));
   }
 
   Car* spawn(Vector3 at = {0.f, 0.3f, 0.f}, float yaw = 0.f) {

@@ -180,7 +180,7 @@ TEST_F(CarDrivingTest, AnEmptyTankStopsTheEngineAndTheCar) {
   Car* thirsty = spawn({0.f, 0.3f, 0.f});
   ASSERT_NE(thirsty, nullptr);
   run(1.f);
-  thirsty->fuelTank = 0.6f;
+  thirsty->fuelTank = 0.45f;
   thirsty->fuelConsumption = 0.2f;
 
   drive(2.f, 1.f);

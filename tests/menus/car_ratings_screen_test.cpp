@@ -1,0 +1,40 @@
+// The cars drive as the character screen rates them: the ratings the cars are tuned by (the
+// "CarRatings" resource) are the ones the screen's bars show for each driver.
+#include <gtest/gtest.h>
+
+#include "menus/QZ_PlayerSelection.h"
+#include "platform/engine/world.h"
+#include "platform/scene_io/asset_library.h"
+#include "platform/services/log.h"
+#include "platform/vehicle/car_ratings.h"
+
+namespace qz {
+namespace {
+
+TEST(CarRatings, RatingsAreTheOnesTheCharacterScreenShows) {
+  AssetLibrary assets{QZ_ASSET_DIR};
+  ASSERT_TRUE(assets.loadProject());
+  World world;
+  installSceneIo(world, assets);
+  world.setBuildOrder(assets.buildOrder());
+  Log::setMuted(true);
+  ASSERT_TRUE(world.loadSceneNow("QZ_PlayerSelection"));
+  Log::setMuted(false);
+  const QZ_PlayerSelection* screen = world.findObjectOfType<QZ_PlayerSelection>(true);
+  ASSERT_NE(screen, nullptr);
+  const CarRatingTable* table = Resources::load<CarRatingTable>(CarRatingTable::kResourceName);
+  ASSERT_NE(table, nullptr);
+  ASSERT_FALSE(screen->Players.empty());
+  for (const PlayerAttributes& p : screen->Players) {
+    SCOPED_TRACE(p.playerID);
+    const CarRatings* r = table->find(p.playerID);
+    ASSERT_NE(r, nullptr) << "every driver's car is rated";
+    EXPECT_EQ(r->Speed, p.Speed);
+    EXPECT_EQ(r->Handling, p.Health) << "the handling bar shows Health";
+    EXPECT_EQ(r->Acceleration, p.Acceleration);
+  }
+  world.destroyAllObjects();
+}
+
+}  // namespace
+}  // namespace qz
