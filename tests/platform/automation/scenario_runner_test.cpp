@@ -22,6 +22,7 @@ class TimeStopper : public Component {
 
 class CountingHost : public ScenarioHost {
  public:
+  bool running() const override { return quits == 0; }
   World& world() override { return world_; }
   void runFrame() override {
     ++frames;
