@@ -4,6 +4,7 @@
 #include "ads/ad_flows.h"
 #include "core/QZ_SoundManager.h"
 #include "core/set_active.h"
+#include "gadgets/gadget_support.h"
 #include "level/switch/GameplayManager.h"
 #include "level/switch/checkActive.h"
 #include "platform/engine/world.h"
@@ -66,6 +67,7 @@ void GetPanelCar::swapHeldCar(GameplayManager& gm, GameObject& held) {
   world().destroy(&held);
   gm.activatedCar = copy;
   gm.takeOverCar(*copy);
+  gadgets::holdWhileOnFoot(*copy->getComponent<Car>());
   setActive(gm.carBtn, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/AdMediation_Handler.h"
 #include "core/set_active.h"
+#include "gadgets/gadget_support.h"
 #include "level/switch/GameplayManager.h"
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
@@ -109,11 +110,13 @@ void NewCarSpawnerManager::ActivateCar(int carIndex, const Vector3& spawnPositio
     body->setAngularVelocity(Vector3::zero());
   }
   car->setActive(true);
+  Car* called = car->getComponent<Car>();
+  const bool waits = called && gadgets::holdWhileOnFoot(*called);
   if (ChaseCamera* chase = cam.get(); chase && car->compareTag("Player")) {
     Car* driven = VehicleSceneManager::playerCar();
     chase->setTarget(driven);
-    // The player now drives the called-up car: leaving it leaves this one.
-    if (GameplayManager* gm = GameplayManager::instance.get(); gm && driven && &driven->gameObject() == car)
+    // Driving, the player is now in the called-up car: getting out leaves this one.
+    if (GameplayManager* gm = GameplayManager::instance.get(); gm && !waits && driven == called && called)
       gm->activatedCar = car;
   }
   setActive(carPanel, false);

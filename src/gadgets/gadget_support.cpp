@@ -1,6 +1,8 @@
 #include "gadgets/gadget_support.h"
 
+#include "level/switch/GameplayManager.h"
 #include "platform/engine/game_object.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/car.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -20,6 +22,14 @@ void followDrivenCar(Ref<Car>& car) {
 
 void setInteractable(const Ref<Button>& button, bool on) {
   if (Button* b = button.get()) b->interactable = on;
+}
+
+bool holdWhileOnFoot(Car& car) {
+  const GameplayManager* gm = GameplayManager::instance.get();
+  if (!gm || !gm->walkerObject || !gm->walkerObject->activeInHierarchy()) return false;
+  if (Rigidbody* body = car.rigid ? car.rigid.get() : car.getComponent<Rigidbody>()) body->setIsKinematic(true);
+  car.engineRunning = false;
+  return true;
 }
 
 }  // namespace qz::gadgets

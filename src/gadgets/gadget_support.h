@@ -25,5 +25,10 @@ void followDrivenCar(Ref<Car>& car);
 
 void setInteractable(const Ref<Button>& button, bool on);
 
+// A car the gadgets bring in while the player is out on foot waits for them parked, as the car
+// they got out of does (the walking keys would drive it otherwise); getting in starts it. True
+// when the player is on foot.
+bool holdWhileOnFoot(Car& car);
+
 }  // namespace gadgets
 }  // namespace qz

@@ -1,0 +1,9 @@
+#pragma once
+// Scenario commands for the gadgets, which put things in front of other things:
+//   placed PATH ahead of REF MIN MAX   PATH stands MIN..MAX metres in front of REF (along REF's
+//                                      heading, flat) and at most 0.1 m to its side
+//   placed PATH mark                   remembers where PATH stands now
+//   placed PATH unmoved                holds when PATH stands where it was marked (within 1 mm)
+namespace qz {
+void registerGadgetScenarioCommands();
+}  // namespace qz
