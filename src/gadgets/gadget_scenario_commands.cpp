@@ -33,20 +33,27 @@ std::map<std::string, Vector3>& marks() {
 }
 
 bool placed(ScenarioHost& host, const std::vector<std::string>& w, std::string& error) {
-  const char* usage = "usage: placed PATH ahead of REF MIN MAX | placed PATH mark | placed PATH unmoved";
+  const char* usage = "usage: placed PATH ahead of REF MIN MAX | placed PATH at mark OTHER | placed PATH mark|unmoved|gone";
   if (w.size() < 2) return error = usage, false;
   const GameObject* o = host.world().findByPath(w[0]);
+  if (w.size() == 2 && w[1] == "gone") {
+    if (!o) return true;
+    return error = w[0] + " is still there", false;
+  }
   if (!o) return error = "no object at " + w[0], false;
   const Vector3 at = o->transform().position();
   if (w.size() == 2 && w[1] == "mark") {
     marks()[w[0]] = at;
     return true;
   }
-  if (w.size() == 2 && w[1] == "unmoved") {
-    auto it = marks().find(w[0]);
-    if (it == marks().end()) return error = w[0] + " was never marked", false;
-    if ((at - it->second).magnitude() <= 1e-3f) return true;
-    return error = "marked at " + show(it->second) + ", now at " + show(at), false;
+  const bool unmoved = w.size() == 2 && w[1] == "unmoved";
+  if (unmoved || (w.size() == 4 && w[1] == "at" && w[2] == "mark")) {
+    const std::string& marked = unmoved ? w[0] : w[3];
+    auto it = marks().find(marked);
+    if (it == marks().end()) return error = marked + " was never marked", false;
+    // Where another object stood: a car put there settles on its springs in its first frame.
+    if ((at - it->second).magnitude() <= (unmoved ? 1e-3f : 0.1f)) return true;
+    return error = marked + " marked at " + show(it->second) + ", " + w[0] + " at " + show(at), false;
   }
   float lo = 0.f, hi = 0.f;
   if (w.size() != 6 || w[1] != "ahead" || w[2] != "of" || !number(w[4], lo) || !number(w[5], hi))

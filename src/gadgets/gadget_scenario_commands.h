@@ -4,6 +4,9 @@
 //                                      heading, flat) and at most 0.1 m to its side
 //   placed PATH mark                   remembers where PATH stands now
 //   placed PATH unmoved                holds when PATH stands where it was marked (within 1 mm)
+//   placed PATH at mark OTHER          holds when PATH stands within 0.1 m of where OTHER was
+//                                      marked
+//   placed PATH gone                   holds when there is no object at PATH
 namespace qz {
 void registerGadgetScenarioCommands();
 }  // namespace qz
