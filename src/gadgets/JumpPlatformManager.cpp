@@ -40,10 +40,7 @@ void JumpPlatformManager::describe(TypeBuilder<JumpPlatformManager>& t) {
 void JumpPlatformManager::start() {
   jumpCounter = initialJumpCount;
   UpdateJumpCounterText();
-  if (Button* button = jumpButton.get())
-    button->onClick.addListener([self = Ref<JumpPlatformManager>(this)] {
-      if (self) self->ActivateJumpPlatform();
-    });
+  gadgets::onClick(jumpButton, *this, &JumpPlatformManager::ActivateJumpPlatform);
   setActive(warningText, false);
   setActive(jumpPlatformObject, false);
 }

@@ -48,10 +48,7 @@ void SpringJumper::awake() {
 void SpringJumper::start() {
   jumpCount = maxJumpsBeforeAd;
   UpdateJumpCounterUI();
-  if (Button* button = springJumpButton.get())
-    button->onClick.addListener([self = Ref<SpringJumper>(this)] {
-      if (self) self->SpringJumpOnCar();
-    });
+  gadgets::onClick(springJumpButton, *this, &SpringJumper::SpringJumpOnCar);
 }
 
 void SpringJumper::followPlayerCar(GameObject& car) { carController = car.getComponent<Car>(); }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/engine/ref.h"
+#include "platform/ui/button.h"
 
 namespace qz {
 
-class Button;
 class Car;
 class GameObject;
 
@@ -24,6 +24,16 @@ void followDrivenCar(Ref<GameObject>& car);
 void followDrivenCar(Ref<Car>& car);
 
 void setInteractable(const Ref<Button>& button, bool on);
+
+// Adds `handler` of `self` to the button's clicks (nothing without a button); a click after
+// `self` is gone does nothing.
+template <typename C>
+void onClick(const Ref<Button>& button, C& self, void (C::*handler)()) {
+  if (Button* b = button.get())
+    b->onClick.addListener([target = Ref<C>(&self), handler] {
+      if (C* c = target.get()) (c->*handler)();
+    });
+}
 
 // A car the gadgets bring in while the player is out on foot waits for them parked, as the car
 // they got out of does (the walking keys would drive it otherwise); getting in starts it. True

@@ -149,7 +149,7 @@ TEST_F(SceneIoFixture, EachRefusalGivesOneMessageNamingFileObjectAndField) {
   };
   auto needs = [&](const std::string& fields) {
     return objects(R"([{"name": "Root", "children": [{"name": "Child", "components": [{"type": "SioNeeds", )" +
-                   fields + "}]}]}])");
+                   fields + "}]}]}]");
   };
   const Case cases[] = {
       {"unknown type", objects(R"([{"name": "Root", "children": [{"name": "Child", "components": [{"type": "Nope"}]}]}])"),
