@@ -1,6 +1,7 @@
 #include "app/game_host.h"
 
 #include "core/QZ_SaveData.h"
+#include "menus/OptionsManager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_system.h"
@@ -23,6 +24,7 @@
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 #include "platform/ui/ui_system.h"
+#include "platform/vehicle/vehicle_settings.h"
 
 namespace qz {
 
@@ -72,6 +74,9 @@ bool GameHost::start() {
 
   world_ = std::make_unique<World>();
   installSceneIo(*world_, *assets_);
+  // The car package's settings start from the shipped resource, with the player's unit on top.
+  VehicleSettings::reload();
+  OptionsManager::applyStoredSpeedUnit();
   world_->setBuildOrder(assets_->buildOrder());
   // Input is sampled first; the UI reads it; the rest follow the frame.
   systems_.push_back(std::make_unique<ServicesSystem>());

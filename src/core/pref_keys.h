@@ -131,6 +131,8 @@ inline constexpr IntKey userAge{"userAge", 0};
 inline constexpr IntKey PlayerIcon{"PlayerIcon", 0};
 inline constexpr IntKey HasOpenedPlayerProfiler{"HasOpenedPlayerProfiler", 0, WhenMissing::IsAState};
 inline constexpr IntKey ControllerType{"ControllerType", 0};  // 0 touch, 1 tilt, 2 wheel, 3 joystick
+// 0 km/h, 1 mph; absent: the unit of the shipped vehicle settings.
+inline constexpr IntKey SpeedUnit{"SpeedUnit", 0, WhenMissing::IsAState};
 // "Low", "Medium" or "High"; absent: "High" is applied and stored.
 inline constexpr TextKey QualityLevel{"QualityLevel", "High", WhenMissing::IsAState};
 inline constexpr IntKey LensFlare{"LensFlare", 1};

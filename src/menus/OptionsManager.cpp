@@ -15,6 +15,8 @@ void OptionsManager::describe(TypeBuilder<OptionsManager>& t) {
   t.field("touch", &OptionsManager::touch);
   t.field("tilt", &OptionsManager::tilt);
   t.field("joystick", &OptionsManager::joystick);
+  t.field("kmh", &OptionsManager::kmh);
+  t.field("mph", &OptionsManager::mph);
   t.field("low", &OptionsManager::low);
   t.field("med", &OptionsManager::med);
   t.field("high", &OptionsManager::high);
@@ -27,6 +29,7 @@ void OptionsManager::describe(TypeBuilder<OptionsManager>& t) {
   t.field("masterVolume", &OptionsManager::masterVolume);
   t.field("musicVolume", &OptionsManager::musicVolume);
   t.method("SetControllerType", &OptionsManager::SetControllerType);
+  t.method("SetSpeedUnit", &OptionsManager::SetSpeedUnit);
   t.method("SetQuality", &OptionsManager::SetQuality);
   t.method("SetLensFlare", &OptionsManager::SetLensFlare);
   t.method("SetBloom", &OptionsManager::SetBloom);
@@ -83,6 +86,9 @@ void OptionsManager::onEnable() {
     case 3: show(touch, false), show(tilt, false), show(joystick, true); break;
     default: break;  // 2 (steering wheel) and unknown values leave the toggles as they are
   }
+  const bool inMph = VehicleSettings::instance().units == SpeedUnit::MPH;
+  show(kmh, !inMph);
+  show(mph, inMph);
   switch (QualitySettings::getQualityLevel()) {
     case 0: show(low, true), show(med, false), show(high, false); break;
     case 1: show(low, false), show(med, true), show(high, false); break;
@@ -119,6 +125,23 @@ void OptionsManager::SetControllerType(GameObject* toggle) {
     set(touch, false), set(tilt, false), set(joystick, true);
   }
   raiseChanged();
+}
+
+void OptionsManager::SetSpeedUnit(GameObject* toggle) {
+  if (!offWhenOn(toggleOf(toggle))) return;
+  const std::string& name = toggle->name();
+  if (name == "KMH" || name == "MPH") {
+    const SpeedUnit unit = name == "KMH" ? SpeedUnit::KMH : SpeedUnit::MPH;
+    writePref(keys::SpeedUnit, int(unit));
+    VehicleSettings::instance().units = unit;
+    set(kmh, unit == SpeedUnit::KMH), set(mph, unit == SpeedUnit::MPH);
+  }
+  raiseChanged();
+}
+
+void OptionsManager::applyStoredSpeedUnit() {
+  if (!hasPref(keys::SpeedUnit)) return;
+  VehicleSettings::instance().units = readPref(keys::SpeedUnit) == int(SpeedUnit::MPH) ? SpeedUnit::MPH : SpeedUnit::KMH;
 }
 
 void OptionsManager::SetQuality(GameObject* toggle) {

@@ -1,7 +1,8 @@
 #pragma once
-// The options panel: driving control scheme, engine quality, six effect switches and two volume
-// sliders. Settings go to the preference store (the scheme also to the car package) and every
-// change raises OnOptionsChanged for whatever applies them.
+// The options panel: driving control scheme, speed unit, engine quality, six effect switches and
+// two volume sliders. Settings go to the preference store (the scheme and the unit also to the
+// car package) and every change raises OnOptionsChanged for whatever applies them. The unit is
+// also put back when the game starts, so the dashboard keeps the player's choice.
 #include <functional>
 
 #include "core/options_changed.h"
@@ -19,6 +20,7 @@ class OptionsManager : public Component {
   static OptionsManager* Instance();
 
   Ref<Toggle> touch, tilt, joystick;
+  Ref<Toggle> kmh, mph;  // speed unit; may be missing
   Ref<Toggle> low, med, high;
   // Each may be missing.
   Ref<Toggle> bloom, lensflare, motionBlur, ambientOcclusion, antiAliasing, shadows;
@@ -32,6 +34,7 @@ class OptionsManager : public Component {
 
   // Each gets the scene object of the widget that was used.
   void SetControllerType(GameObject* toggle);
+  void SetSpeedUnit(GameObject* toggle);  // "KMH" or "MPH"
   void SetQuality(GameObject* toggle);
   void SetLensFlare(GameObject* toggle);
   void SetBloom(GameObject* toggle);
@@ -42,6 +45,9 @@ class OptionsManager : public Component {
   void SetMasterVolume(GameObject* slider);
   void SetMusicVolume(GameObject* slider);
   void QuitGame();
+
+  // Hands the stored speed unit to the car package (the shipped one stays when none is stored).
+  static void applyStoredSpeedUnit();
 
   static void describe(TypeBuilder<OptionsManager>& t);
 

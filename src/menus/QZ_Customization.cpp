@@ -94,6 +94,9 @@ void offerOrApply(int id, const Ref<GameObject>& buyButton, BuiltIntKey applied,
 }  // namespace
 
 void QZ_Customization::onEnable() {
+  // The screen's own glide home would pull against the category views every frame, leaving the
+  // camera two thirds of the way there; it is given back when the panel closes.
+  if (QZ_PlayerSelection* s = QZ_PlayerSelection::instance.get()) s->defaultPosition = false;
   colors();
   if (auto* first = world().findObjectOfType<PlayerCustomization>()) {
     if (defaultColor) defaultColor->color = first->defaultColor;
@@ -113,6 +116,7 @@ void QZ_Customization::update() {
   if (colorPosition) updateCameraPosition(cameraColorPosition.get());
   if (tyrePosition) updateCameraPosition(cameraTyrePosition.get());
   if (spoilerPosition) updateCameraPosition(cameraSpoilerPosition.get());
+  if (decalsPosition) updateCameraPosition(cameraDecalsPosition.get());
 }
 
 // The camera glides home once the panel is gone.

@@ -2,7 +2,8 @@
 // The car customization panel of the character screen: paint colours, tyres, spoilers and
 // decals for the car of the driver shown, 100 coins an item, bought per car. Previews go
 // straight onto the car; the back button puts back what was applied, so an unbought preview
-// never outlives the panel. Each category has its own camera view.
+// never outlives the panel. Each category has its own camera view, which the screen's camera
+// reaches while the panel is open.
 //
 // Item 0 of every category is the free default: no purchase key, no price label.
 #include <memory>

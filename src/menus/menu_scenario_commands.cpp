@@ -3,6 +3,7 @@
 //   quality set N                   sets it (as a new process starts: scripts use it after a restart)
 //   quality shadows NAME            expects the shadow quality (Disable, HardOnly, All)
 //   controller scheme NAME          expects the car package's control scheme
+//   controller units NAME           expects the car package's speed unit (KMH, MPH)
 //   profile generated-name PATH     expects "Player_" and a number from 1000 to 9998 at PATH
 //                                   and under "userName"
 #include <optional>
@@ -48,10 +49,12 @@ bool quality(ScenarioHost&, const Args& args, std::string& error) {
 }
 
 bool controller(ScenarioHost&, const Args& args, std::string& error) {
-  if (args.size() != 2 || args[0] != "scheme") return error = "usage: controller scheme NAME", false;
-  const std::string found = nameOf(VehicleSettings::instance().mobileController);
+  if (args.size() != 2 || (args[0] != "scheme" && args[0] != "units"))
+    return error = "usage: controller scheme NAME | controller units NAME", false;
+  const VehicleSettings& settings = VehicleSettings::instance();
+  const std::string found = args[0] == "scheme" ? nameOf(settings.mobileController) : nameOf(settings.units);
   if (found == args[1]) return true;
-  return error = "found scheme " + found, false;
+  return error = "found " + args[0] + " " + found, false;
 }
 
 bool generatedName(const std::string& text) {

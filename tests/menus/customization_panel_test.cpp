@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -169,6 +170,49 @@ TEST_F(CustomizationPanel, TheGameplayLoaderReadsTheAppliedKeys) {
     EXPECT_EQ(CustomizationLoader::spoilerKey(pid), keys::playerSpoilers(pid).text);
     EXPECT_EQ(CustomizationLoader::decalsKey(pid), keys::playerDecals(pid).text);
   }
+}
+
+// The screen's camera reaches each category's view while the panel is open (the screen's own
+// glide home used to hold it two thirds of the way there), and goes home when it closes.
+TEST_F(CustomizationPanel, TheCameraReachesEachCategoryViewAndGoesHomeAfter) {
+  auto pose = [this](const char* name, Vector3 at, Vector3 euler) {
+    GameObject* o = world.createObject(name);
+    o->transform().setPositionAndRotation(at, Quaternion::euler(euler.x, euler.y, euler.z));
+    return o;
+  };
+  GameObject* home = pose("Home", {0.f, 2.2f, -7.f}, {10.f, 0.f, 0.f});
+  panel->cameraColorPosition = pose("Color", {4.5f, 2.f, -4.5f}, {12.f, -45.f, 0.f});
+  panel->cameraTyrePosition = pose("Tyres", {3.f, 0.8f, 1.4f}, {5.f, -90.f, 0.f});
+  panel->cameraSpoilerPosition = pose("Spoiler", {0.f, 3.2f, -6.f}, {22.f, 0.f, 0.f});
+  panel->cameraDecalsPosition = pose("Decals", {-4.5f, 1.6f, 0.f}, {5.f, 90.f, 0.f});
+  GameObject* camera = pose("Camera", home->transform().position(), {10.f, 0.f, 0.f});
+  screen->mainCamera = camera;
+  screen->cameraDefaultPosition = home;
+  screen->defaultPosition = true;
+  auto at = [&](const GameObject* view) {
+    const Transform& c = camera->transform();
+    return (c.position() - view->transform().position()).magnitude() < 1e-3f &&
+           Quaternion::angle(c.rotation(), view->transform().rotation()) < 0.1f;
+  };
+  auto settle = [this] {
+    for (int i = 0; i < 40; ++i) world.frame(1.f / 60);
+  };
+
+  open();
+  QZ_Customization& p = *panel;
+  const std::pair<std::function<void()>, GameObject*> categories[] = {
+      {[&p] { p.colors(); }, p.cameraColorPosition.get()},
+      {[&p] { p.tyres(); }, p.cameraTyrePosition.get()},
+      {[&p] { p.Spoilers(); }, p.cameraSpoilerPosition.get()},
+      {[&p] { p.Decals(); }, p.cameraDecalsPosition.get()}};
+  for (const auto& [choose, view] : categories) {
+    choose();
+    settle();
+    EXPECT_TRUE(at(view)) << view->name();
+  }
+  panel->gameObject().setActive(false);
+  settle();
+  EXPECT_TRUE(at(home));
 }
 
 TEST_F(CustomizationPanel, LeavingSendsTheCameraHome) {

@@ -33,6 +33,8 @@ class OptionsTest : public MenusFixture {
     options->tilt = toggle("Accelerometer", p);
     wheel = toggle("SteeringWheel", p);
     options->joystick = toggle("Joystick", p);
+    options->kmh = toggle("KMH", p);
+    options->mph = toggle("MPH", p);
     options->low = toggle("Low", p);
     options->med = toggle("Medium", p);
     options->high = toggle("High", p);
@@ -113,6 +115,40 @@ TEST_F(OptionsTest, TheSchemeTogglesStoreTheSchemeAndHandItToTheCars) {
   options->SetControllerType(&options->low->gameObject());
   EXPECT_EQ(Prefs::getInt("ControllerType"), 2);
   EXPECT_EQ(changes(), 3);
+}
+
+TEST_F(OptionsTest, TheUnitTogglesChooseKmhOrMphForTheDashboardAndTheChoiceIsKeptForTheNextStart) {
+  build();
+  open();
+  EXPECT_TRUE(options->kmh->isOn());
+  EXPECT_FALSE(options->mph->isOn());
+  listen();
+  options->SetSpeedUnit(&options->mph->gameObject());
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  EXPECT_EQ(Prefs::getInt("SpeedUnit", -1), 1);
+  EXPECT_FALSE(options->kmh->isOn());
+  EXPECT_TRUE(options->mph->isOn());
+  EXPECT_EQ(changes(), 1);
+
+  options->SetSpeedUnit(&options->mph->gameObject());  // on already: only switched off
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  EXPECT_EQ(changes(), 1);
+  options->SetSpeedUnit(&options->low->gameObject());  // no unit of that name
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  EXPECT_EQ(changes(), 2);
+
+  // The next start: the shipped settings again, then the stored unit on top; the panel shows it.
+  VehicleSettings::reload();
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::KMH);
+  OptionsManager::applyStoredSpeedUnit();
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
+  build();
+  open();
+  EXPECT_FALSE(options->kmh->isOn());
+  EXPECT_TRUE(options->mph->isOn());
+  Prefs::deleteKey("SpeedUnit");
+  OptionsManager::applyStoredSpeedUnit();  // nothing stored: the unit stays as it is
+  EXPECT_EQ(VehicleSettings::instance().units, SpeedUnit::MPH);
 }
 
 TEST_F(OptionsTest, ThePanelsQualityTogglesUseLevelsZeroToTwoAndStoreNothing) {

@@ -146,13 +146,16 @@ void VKS_UIDashboardDisplay::showIndicators() {
 
 // ---------------------------------------------------------------- refill and repair
 
+// The rewarded buttons leave their panel up: the reward closes it. Without a video ready, or
+// with one closed before it paid, the car would otherwise be left frozen or wrecked with no
+// panel and no way on; this way the video can be tried again and the free button still comes.
 void VKS_UIDashboardDisplay::RefillAd() {
-  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::RefillTank)) setActive(refillPenal, false);
+  showRewardedAdFor(*this, &VKS_UIDashboardDisplay::RefillTank);
   if (TimerScriptAD* timer = checkSceneInterstitial(world())) timer->panelActive = false;
 }
 
+// The free buttons: the refill and the repair close their own panel.
 void VKS_UIDashboardDisplay::ReFillCoins() {
-  setActive(refillPenal, false);
   RefillTank();
   afterFreeChoice();
 }
@@ -168,17 +171,17 @@ void VKS_UIDashboardDisplay::RefillTank() {
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithad() {
-  if (showRewardedAdFor(*this, &VKS_UIDashboardDisplay::Repaireit)) setActive(reapireit, false);
+  showRewardedAdFor(*this, &VKS_UIDashboardDisplay::Repaireit);
   checkSceneInterstitial(world());
 }
 
 void VKS_UIDashboardDisplay::ReapaireWithCoins() {
-  setActive(reapireit, false);
   Repaireit();
   afterFreeChoice();
 }
 
 void VKS_UIDashboardDisplay::Repaireit() {
+  setActive(reapireit, false);
   carDamager* damager = world().findObjectOfType<carDamager>();
   if (damager) damager->repairCar();
   // The wrecked car is the damager's own; the first active car could be a parked one.

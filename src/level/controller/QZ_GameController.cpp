@@ -49,6 +49,7 @@ void QZ_GameController::describe(TypeBuilder<QZ_GameController>& t) {
   t.field("damagePanel", &QZ_GameController::damagePanel);
   t.field("mySpeed", &QZ_GameController::mySpeed);
   t.field("vksCanvas", &QZ_GameController::vksCanvas);
+  t.field("outcome", &QZ_GameController::outcome);
 
   t.method("levelCompleted", &QZ_GameController::levelCompleted);
   t.method("levelfail", &QZ_GameController::levelfail);
@@ -205,14 +206,28 @@ void QZ_GameController::GameTimer() {
   if (label) label->text = time;
   if (timerShowsWarning(LevelTime)) {
     if (label) label->color = timerWarningColor();
-  } else if (LevelTime == 0.f) {
+  } else if (LevelTime == 0.f && settleOutcome(LevelOutcome::Failed)) {
     levelFailedSteps();  // running out of time sends no analytics event
   }
 }
 
 void QZ_GameController::levelfail() {
+  if (!settleOutcome(LevelOutcome::Failed)) return;
   levelFailedSteps();
   sendLevelEvent("levelfail_currentMode_Level", "levelfail");
+}
+
+bool QZ_GameController::settleOutcome(LevelOutcome ending) {
+  if (outcome != LevelOutcome::Playing && outcome != ending) {
+    // The finish car rolling on into a fail volume, or the clock reaching zero before the
+    // completion panel, must not turn a win into a loss (nor a late finish a loss into a win).
+    Log::debug("level controller: level {} is already {}; it cannot be {} as well", save().CurrentLevel,
+               outcome == LevelOutcome::Completed ? "won" : "lost", ending == LevelOutcome::Completed ? "won" : "lost");
+    return false;
+  }
+  outcome = ending;
+  cancelInvoke("GameTimer");  // the clock stops with the level
+  return true;
 }
 
 void QZ_GameController::levelFailedSteps() {
@@ -232,6 +247,7 @@ Routine QZ_GameController::failureRoutine() {
 // ---------------------------------------------------------------- completion
 
 void QZ_GameController::levelCompleted() {
+  if (!settleOutcome(LevelOutcome::Completed)) return;
   checkLevelReward();
   sendLevelEvent("Completed_currentMode_Level", "complete");
   const int unlocked = save().Level();

@@ -4,7 +4,9 @@
 // rest), places the car at the level's spawn point, shows and speaks the objective, runs the
 // optional countdown, and ends the level. Completion pays the reward at once, unlocks the next
 // level, shows the banner 8 s later and the panel, with time frozen, 4 s after that; failure shows
-// the banner at once and the panel 1 s later. It also serves the pause, resume, next-level,
+// the banner at once and the panel 1 s later. A level has one outcome: once won it can no longer
+// be lost (the clock stops, fail volumes and the clock's zero no longer count) and once lost a
+// late finish pays nothing. It also serves the pause, resume, next-level,
 // restart, main-menu, double-reward and sound buttons. In the open world it runs in free mode
 // and only activates the chosen character's free-roam car.
 //
@@ -26,6 +28,10 @@
 namespace qz {
 
 class GameplayManager;
+
+// How the level being played has ended so far.
+enum class LevelOutcome { Playing, Completed, Failed };
+QZ_ENUM(LevelOutcome, "Playing", "Completed", "Failed");
 
 class QZ_GameController : public Component, public SoundSwitches {
  public:
@@ -60,6 +66,7 @@ class QZ_GameController : public Component, public SoundSwitches {
   Ref<GameObject> damagePanel;
   int mySpeed = 0;  // km/h as the dashboard shows it, written every frame by the dashboard
   Ref<GameObject> vksCanvas;  // the on-screen driving controls
+  LevelOutcome outcome = LevelOutcome::Playing;
 
   void awake() override;
   void start() override;
@@ -101,6 +108,9 @@ class QZ_GameController : public Component, public SoundSwitches {
  private:
   Routine failureRoutine();
   Routine completionRoutine();
+  // Settles the level's outcome and stops its clock; false (nothing to do) when the level has
+  // already ended the other way.
+  bool settleOutcome(LevelOutcome ending);
   void levelFailedSteps();
   void sendLevelEvent(std::string_view head, std::string_view tail) const;
   void mendStoredIndexes();

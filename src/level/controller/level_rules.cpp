@@ -1,11 +1,14 @@
 #include "level/controller/level_rules.h"
 
+#include <algorithm>
+
 #include "core/text_formats.h"
 
 namespace qz {
 
 std::string levelTimeText(float levelTime) {
-  const int s = static_cast<int>(levelTime);  // toward zero
+  // Never below zero: the clock stops there, and a late tick must not read "00:-01".
+  const int s = std::max(0, static_cast<int>(levelTime));  // toward zero
   return text::d2(s / 60) + ":" + text::d2(s % 60);
 }
 

@@ -12,7 +12,8 @@ namespace qz {
 inline constexpr float kTimerWarningSeconds = 15.f;
 
 // The countdown's text for `levelTime` seconds left: whole seconds (truncated toward zero) as
-// minutes and seconds, each with at least two digits, joined by ":" (90 -> "01:30").
+// minutes and seconds, each with at least two digits, joined by ":" (90 -> "01:30"); below zero
+// it shows "00:00".
 std::string levelTimeText(float levelTime);
 // Whether the countdown label turns red at `levelTime` seconds left.
 bool timerShowsWarning(float levelTime);

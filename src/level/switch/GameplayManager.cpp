@@ -69,6 +69,8 @@ void GameplayManager::describe(TypeBuilder<GameplayManager>& t) {
 
 namespace {
 
+constexpr float kFullNitro = 100.f;
+
 // Parks a car (kinematic, engine off) while the player walks, or hands it back to them.
 void setCarDriven(GameObject& carObject, bool driven) {
   Car* car = carObject.getComponent<Car>();
@@ -102,6 +104,14 @@ void GameplayManager::start() {
   SpawnPlayer();
   OnRaceStarted.raise();
   NosCount = 2;
+}
+
+// The gauge shows the driven car's nitro, so that the button's low-gauge rule (nitro off at 0.15
+// or below) meets the real amount.
+void GameplayManager::update() {
+  Image* gauge = nosBar.get();
+  const Car* car = VehicleSceneManager::playerCar();
+  if (gauge && car) gauge->setFillAmount(car->NoS / kFullNitro);
 }
 
 void GameplayManager::onDestroy() {
@@ -242,16 +252,16 @@ void GameplayManager::activeNos() {
   if (NosCount > 0) {
     if (nosBar && nosBar->fillAmount() <= 0.15f) {
       car->nosActive = false;
-      return;
+          return;
     }
-    if (car->NoS >= 100.f) {
+    if (car->NoS >= kFullNitro) {
       car->nosActive = true;
       --NosCount;
       showNosCount();
     }
     return;
   }
-  if (car->NoS >= 100.f) showRewardedAdFor(*this, &GameplayManager::ShowAd);
+  if (car->NoS >= kFullNitro) showRewardedAdFor(*this, &GameplayManager::ShowAd);
 }
 
 void GameplayManager::ShowAd() {

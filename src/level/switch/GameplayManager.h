@@ -54,12 +54,13 @@ class GameplayManager : public Component {
   Ref<Text> TargetReachspeedCheckText;
   Ref<Text> LowspeedCheckText;
   Ref<controllerCar> controller;  // the car being left
-  Ref<Image> nosBar;  // nitro gauge (its fill is read)
+  Ref<Image> nosBar;  // nitro gauge: follows the driven car's nitro, and is read by the button
   Ref<Text> nosText;  // nitro uses left, or "AD"
   int NosCount = 0;
 
   void awake() override;
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   // ---- buttons ----

@@ -18,6 +18,11 @@ void CustomizationLoader::describe(TypeBuilder<CustomizationLoader>& t) {
   t.field("tyres", &CustomizationLoader::tyres);
   t.field("spoilers", &CustomizationLoader::spoilers);
   t.field("decals", &CustomizationLoader::decals);
+  t.field("appliedColor", &CustomizationLoader::appliedColor);
+  t.field("bodyColor", &CustomizationLoader::bodyColor);
+  t.field("appliedTyres", &CustomizationLoader::appliedTyres);
+  t.field("appliedSpoiler", &CustomizationLoader::appliedSpoiler);
+  t.field("appliedDecal", &CustomizationLoader::appliedDecal);
   t.method("apply", &CustomizationLoader::apply);
 }
 QZ_DESCRIBE(CustomizationLoader) { CustomizationLoader::describe(t); }

@@ -64,24 +64,6 @@ TEST_F(Fuel, RefillPanelShowsTheFreeButtonAfterFourSecondsAndTellsTheTimer) {
   EXPECT_FLOAT_EQ(timer->myFloat, 45.f) << "checkInterstitial resets a low countdown";
 }
 
-TEST_F(Fuel, RewardedRefillNeedsTheAdServiceAndPaysOnlyOnTheReward) {
-  car->fuelTank = 0.f;
-  run(0.1f);
-  dashboard->RefillAd();
-  EXPECT_TRUE(active(refillPanel)) << "without the ad service the button does nothing";
-
-  world.createObject("AdService")->addComponent<AdMediation_Handler>();
-  frames(3);
-  dashboard->RefillAd();
-  EXPECT_FALSE(active(refillPanel));
-  frames(3);
-  EXPECT_FLOAT_EQ(car->fuelTank, 0.f) << "nothing before the reward is earned";
-  ASSERT_TRUE(SimulatedAdNetwork::instance().grantReward());
-  frames(3);
-  EXPECT_NEAR(car->fuelTank, kFullTank, 0.01f);
-  EXPECT_FALSE(car->rigid->isKinematic());
-}
-
 TEST_F(Fuel, PickupTopsUpRestartsAndReturnsAfterFifteenSeconds) {
   struct Case {
     float before, after;

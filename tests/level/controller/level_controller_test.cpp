@@ -23,7 +23,7 @@ namespace {
 TEST(LevelRules, TimerTextIsTwoDigitMinutesAndSeconds) {
   const std::pair<float, const char*> cases[] = {
       {90.f, "01:30"}, {19.f, "00:19"}, {0.f, "00:00"},   {59.9f, "00:59"},
-      {600.f, "10:00"}, {3599.f, "59:59"}, {6000.f, "100:00"}, {-1.f, "00:-01"},
+      {600.f, "10:00"}, {3599.f, "59:59"}, {6000.f, "100:00"}, {-1.f, "00:00"},
   };
   for (const auto& [seconds, shown] : cases) EXPECT_EQ(levelTimeText(seconds), shown) << seconds;
 }
@@ -232,6 +232,66 @@ TEST_F(LevelControllerTest, CountdownTurnsRedAtFifteenAndFailsOnTheTickThatShows
   EXPECT_TRUE(active(gc->vksCanvas));
   EXPECT_FLOAT_EQ(world.timeScale(), 0.f);
   EXPECT_EQ(events("levelfail_currentMode_Level0levelfail"), 0) << "running out of time sends no event";
+}
+
+TEST_F(LevelControllerTest, TheClockStopsAtZeroSoTheFailurePanelNeverShowsANegativeTime) {
+  enterMission({{.isTimeBased = true, .Minutes = 0, .Seconds = 3}}, 1);
+  run(2.f + kStep);  // ticks at 0, 1, 2: 00:02, 00:01, 00:00
+  EXPECT_EQ(text(gc->Game_Elements.Timer_txt), "00:00");
+  EXPECT_TRUE(active(gc->Game_Elements.levelFailedText));
+  EXPECT_FALSE(gc->isInvoking("GameTimer"));
+  run(1.f);  // the failure panel, and the second that a further tick would have taken
+  EXPECT_TRUE(active(gc->Game_Elements.LevelFailed));
+  EXPECT_EQ(text(gc->Game_Elements.Timer_txt), "00:00");
+  EXPECT_FLOAT_EQ(gc->LevelTime, 0.f);
+}
+
+// A level has one outcome. Each case ends the level one way at `first`, then tries the other
+// (a fail volume, the clock at zero, or a late finish) and looks at what the player is shown.
+TEST_F(LevelControllerTest, AWonLevelCannotBeLostNorALostOneWon) {
+  enum class End { Finish, FailVolume, Clock };
+  struct Case {
+    const char* name;
+    End first, then;
+    bool won;
+  };
+  const Case cases[] = {
+      {"finish, then the finishing car rolls into a fail volume", End::Finish, End::FailVolume, true},
+      {"finish with 11 s left, then the clock would reach zero", End::Finish, End::Clock, true},
+      {"fail volume, then the car slides over the finish line", End::FailVolume, End::Finish, false},
+      {"clock at zero, then the finish line a moment later", End::Clock, End::Finish, false},
+  };
+  for (const Case& c : cases) {
+    reset();
+    analyticsRecorder().clear();
+    QZ_SaveData& save = QZ_SaveData::Instance();
+    save.CurrentLevel = 0;
+    save.Level(1);
+    save.Coins(0);
+    enterMission({{.isTimeBased = true, .Minutes = 0, .Seconds = 20, .isRewardBase = true, .coinReward = 1000}}, 1);
+    world.frame(kStep);
+    auto end = [&](End how) {
+      if (how == End::Finish) gc->levelCompleted();
+      if (how == End::FailVolume) gc->levelfail();
+      if (how == End::Clock) run(19.f);  // to the tick that shows 00:00
+    };
+    run(c.first == End::Clock ? 0.f : 8.f);
+    end(c.first);
+    const std::string shown = text(gc->Game_Elements.Timer_txt);
+    end(c.then);
+    run(12.f);
+    EXPECT_EQ(gc->outcome, c.won ? LevelOutcome::Completed : LevelOutcome::Failed) << c.name;
+    EXPECT_EQ(active(gc->Game_Elements.LevelComplete), c.won) << c.name;
+    EXPECT_EQ(active(gc->Game_Elements.LevelFailed), !c.won) << c.name;
+    EXPECT_EQ(active(gc->Game_Elements.levelFailedText), false) << c.name;
+    EXPECT_EQ(events("Completed_currentMode_Level0complete"), c.won ? 1 : 0) << c.name;
+    EXPECT_EQ(events("levelfail_currentMode_Level0levelfail"), !c.won && c.first == End::FailVolume ? 1 : 0)
+        << c.name;
+    EXPECT_EQ(save.Coins(), c.won ? 1000 : 0) << c.name;
+    EXPECT_EQ(save.Level(), c.won ? 2 : 1) << c.name;
+    EXPECT_FALSE(gc->isInvoking("GameTimer")) << c.name << ": the clock stops with the level";
+    EXPECT_EQ(text(gc->Game_Elements.Timer_txt), shown) << c.name;
+  }
 }
 
 TEST_F(LevelControllerTest, AnUntimedLevelNeverFailsOnTheClock) {

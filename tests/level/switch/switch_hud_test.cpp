@@ -8,6 +8,7 @@
 #include "core/core_fixture.h"
 #include "level/controller/QZ_GameController.h"
 #include "level/switch/switch_fixture.h"
+#include "platform/services/input.h"
 
 namespace qz::test {
 namespace {
@@ -47,6 +48,31 @@ INSTANTIATE_TEST_SUITE_P(
                       NitroPress{"NotFullDoesNothing", 2, 0.5f, 99.f, false, false, 2, "-"},
                       NitroPress{"NoUsesAndNoAdServiceDoesNothing", 0, 1.f, 100.f, false, false, 0, "-"}),
     [](const ::testing::TestParamInfo<NitroPress>& c) { return std::string(c.param.name); });
+
+// The gauge is the car's nitro: burning it down brings the gauge to the low mark, where the
+// button switches nitro off without spending a use.
+TEST_F(SwitchFixture, TheGaugeFollowsTheCarsNitroDownToTheFreeSwitchOff) {
+  car->NoS = 100.f;
+  run(kStep);
+  EXPECT_FLOAT_EQ(nosBar->fillAmount(), 1.f);
+  gm->activeNos();
+  ASSERT_TRUE(car->nosActive);
+  EXPECT_EQ(gm->NosCount, 1);
+
+  Input::setAxis("Vertical", 1.f);
+  for (int frames = 0; car->NoS > 12.f && frames < 1000; ++frames) run(kStep);
+  EXPECT_LT(car->NoS, 15.f) << "the car burns its nitro while the button has it on";
+  EXPECT_NEAR(nosBar->fillAmount(), car->NoS / 100.f, 0.01f);
+  gm->activeNos();
+  EXPECT_FALSE(car->nosActive);
+  EXPECT_EQ(gm->NosCount, 1) << "switching off at the low mark is free";
+
+  Input::setAxis("Vertical", 0.f);
+  const float regained = car->NoS;
+  run(2.f);
+  EXPECT_GT(car->NoS, regained);
+  EXPECT_NEAR(nosBar->fillAmount(), car->NoS / 100.f, 0.01f) << "and it fills again with the car";
+}
 
 TEST_F(SwitchFixture, NoUsesLeftOffersTheVideoWhoseRewardGivesTwoBack) {
   std::vector<std::string> calls;
