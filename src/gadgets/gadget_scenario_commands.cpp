@@ -10,6 +10,7 @@
 #include "platform/automation/scenario.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/services/random.h"
 
 namespace qz {
 
@@ -80,6 +81,17 @@ bool placed(ScenarioHost& host, const std::vector<std::string>& w, std::string& 
 // registering twice replaces the same.
 [[maybe_unused]] static const bool kRegistered = (registerGadgetScenarioCommands(), true);
 
-void registerGadgetScenarioCommands() { ScenarioRunner::registerCommand("placed", placed); }
+void registerGadgetScenarioCommands() {
+  ScenarioRunner::registerCommand("placed", placed);
+  ScenarioRunner::registerCommand(
+      "random", [](ScenarioHost&, const std::vector<std::string>& w, std::string& error) {
+        char* end = nullptr;
+        const unsigned long seed = w.size() == 2 ? std::strtoul(w[1].c_str(), &end, 10) : 0;
+        if (w.size() != 2 || w[0] != "seed" || end != w[1].c_str() + w[1].size())
+          return error = "usage: random seed N", false;
+        Random::seed(uint32_t(seed));
+        return true;
+      });
+}
 
 }  // namespace qz
