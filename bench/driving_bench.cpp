@@ -376,9 +376,9 @@ struct OpenWorld {
       GameObject* t = host.world().findByPath(path);
       return t ? t->getComponent<Text>() : nullptr;
     };
-    gear = text("/DriveHUD/CarConditionUI/Dashboard/Gauges/Gear");
-    kmhText = text("/DriveHUD/CarConditionUI/Dashboard/Gauges/KMH");
-    rpmText = text("/DriveHUD/CarConditionUI/Dashboard/Gauges/RPM");
+    gear = text("/DriveHUD/CarConditionUI/Dashboard/Gauges/Gear/Value");
+    kmhText = text("/DriveHUD/CarConditionUI/Dashboard/Gauges/KMH/Value");
+    rpmText = text("/DriveHUD/CarConditionUI/Dashboard/Gauges/RPM/Value");
     return car && gear && kmhText && rpmText;
   }
   ~OpenWorld() {

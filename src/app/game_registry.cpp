@@ -1,6 +1,8 @@
-// Registers the game's scenario commands with the engine layer (component types register
-// themselves when their files are linked).
+// Registers the game's scenario commands and its UI theme with the engine layer (component
+// types register themselves when their files are linked).
+#include "app/screen_commands.h"
 #include "core/core_scenario_commands.h"
+#include "core/game_theme.h"
 #include "gadgets/gadget_scenario_commands.h"
 #include "level/controller/level_scenario_commands.h"
 
@@ -8,9 +10,11 @@ namespace qz {
 
 void registerGame() {
   static const bool once = [] {
+    installGameTheme();
     registerCoreScenarioCommands();
     registerLevelScenarioCommands();
     registerGadgetScenarioCommands();
+    registerScreenCommands();
     return true;
   }();
   (void)once;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/game_host.h"
+#include "app/screen_commands.h"
 #include "platform/engine/world.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/ad_network_sim.h"
@@ -52,6 +53,49 @@ int runWindow(qz::GameHost& host, int frames, const std::string& screenshot, boo
 #endif
 }
 
+// A scenario script played in the window: every frame is drawn, and its `screenshot NAME` lines
+// write NAME.png into `shots`.
+int runWindowScript(qz::GameHost& host, const std::string& script, const std::string& shots) {
+#ifdef QZ_DESKTOP
+  qz::DesktopApp app;
+  qz::DesktopOptions options;
+  options.pace = false;
+  if (!app.open(options)) return 3;
+  qz::registerDesktopLayers();
+  // The script plays: keyboard and mouse are not read, so its axes and keys hold.
+  app.createRegisteredLayers(host, {"input"});
+
+  class WindowHost final : public qz::ScenarioHost {
+   public:
+    WindowHost(qz::GameHost& game, qz::DesktopApp& window) : game_(game), window_(window) {}
+    bool running() const override { return game_.running(); }
+    qz::World& world() override { return game_.world(); }
+    void runFrame() override { window_.run(game_, 1); }
+    float frameSeconds() const override { return game_.frameSeconds(); }
+    void restart() override { game_.restart(); }
+    void quit() override { game_.quit(); }
+
+   private:
+    qz::GameHost& game_;
+    qz::DesktopApp& window_;
+  } windowHost(host, app);
+
+  std::filesystem::create_directories(shots.empty() ? "." : shots);
+  qz::setScreenshotWriter([&](const std::string& name, std::string& error) {
+    const std::string file = (std::filesystem::path(shots.empty() ? "." : shots) / (name + ".png")).string();
+    if (app.screenshot(file)) return true;
+    return error = "could not write " + file, false;
+  });
+  qz::ScenarioRunner runner(windowHost);
+  const int rc = runner.runFile(script) ? 0 : 1;
+  qz::setScreenshotWriter(nullptr);
+  return rc;
+#else
+  (void)host, (void)script, (void)shots;
+  return 3;
+#endif
+}
+
 bool windowAvailable() {
 #ifdef QZ_DESKTOP
   return qz::DesktopApp::displayAvailable();
@@ -65,10 +109,10 @@ bool windowAvailable() {
 int main(int argc, char** argv) {
   using namespace qz;
   CLI::App cli{"QZ Drive"};
-  bool headless = false, dump = false, dumpFields = false, demo = false, frameStats = false;
+  bool headless = false, dump = false, dumpFields = false, demo = false, frameStats = false, window = false;
   int frames = -1, fps = 60;
   uint32_t seed = 0;
-  std::string script, dataDir, startScene, screenshot;
+  std::string script, dataDir, startScene, screenshot, shots;
   cli.add_flag("--headless", headless, "run without a window");
   cli.add_option("--frames", frames, "run N frames, then exit")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", script, "play a scenario script; exit 0 when every line held")->check(CLI::ExistingFile);
@@ -80,11 +124,21 @@ int main(int argc, char** argv) {
   cli.add_flag("--dump-fields", dumpFields, "like --dump, with tags, layers, local transforms and every field value");
   cli.add_flag("--demo", demo, "headless demo: play the game for a while, printing progress");
   cli.add_option("--screenshot", screenshot, "in the window: after --frames frames, write the last frame as a PNG");
+  cli.add_flag("--window", window, "play --script in the window instead of headless (its screenshot lines then write PNGs)");
+  cli.add_option("--shots", shots, "with --window: the folder the script's screenshot lines write to (default: here)");
   cli.add_flag("--frame-stats", frameStats, "in the window: print the median and p95 frame time and the game logic share at exit");
   CLI11_PARSE(cli, argc, argv);
 
   dump = dump || dumpFields;
-  const bool scripted = !script.empty() || dump;
+  if (window && (script.empty() || headless || dump)) {
+    std::fprintf(stderr, "--window plays a --script in the window: give --script, leave out --headless and --dump\n");
+    return 2;
+  }
+  if (window && !windowAvailable()) {
+    std::fprintf(stderr, "--window needs a display ($DISPLAY or $WAYLAND_DISPLAY) and the desktop build\n");
+    return 3;
+  }
+  const bool scripted = (!script.empty() && !window) || dump;
   if (!screenshot.empty() && (headless || scripted)) {
     std::fprintf(stderr, "--screenshot needs the window: leave out --headless, --script and --dump\n");
     return 2;
@@ -123,7 +177,9 @@ int main(int argc, char** argv) {
   if (!host.start()) return 2;
 
   int rc = 0;
-  if (windowed) {
+  if (window) {
+    rc = runWindowScript(host, script, shots);
+  } else if (windowed) {
     rc = runWindow(host, frames, screenshot, frameStats);
   } else if (!script.empty() || demo) {
     if (script.empty()) script = std::string(QZ_ASSET_DIR) + "/demo/headless_demo.scn";

@@ -5,6 +5,7 @@
 #include "core/QZ_SoundManager.h"
 #include "core/set_active.h"
 #include "gadgets/gadget_support.h"
+#include "level/missions/phoneCallManager.h"
 #include "level/switch/GameplayManager.h"
 #include "level/switch/checkActive.h"
 #include "platform/engine/world.h"
@@ -64,6 +65,7 @@ void GetPanelCar::swapHeldCar(GameplayManager& gm, GameObject& held) {
   }
   if (SpawnedCar) world().destroy(SpawnedCar.get());
   SpawnedCar = copy;
+  if (phoneCallManager* calls = phoneCallManager::instance.get()) calls->playerCar = copy;
   world().destroy(&held);
   gm.activatedCar = copy;
   gm.takeOverCar(*copy);

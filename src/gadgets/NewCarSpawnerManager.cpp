@@ -3,6 +3,7 @@
 #include "ads/AdMediation_Handler.h"
 #include "core/set_active.h"
 #include "gadgets/gadget_support.h"
+#include "level/missions/phoneCallManager.h"
 #include "level/switch/GameplayManager.h"
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
@@ -115,9 +116,12 @@ void NewCarSpawnerManager::ActivateCar(int carIndex, const Vector3& spawnPositio
   if (ChaseCamera* chase = cam.get(); chase && car->compareTag("Player")) {
     Car* driven = VehicleSceneManager::playerCar();
     chase->setTarget(driven);
-    // Driving, the player is now in the called-up car: getting out leaves this one.
-    if (GameplayManager* gm = GameplayManager::instance.get(); gm && !waits && driven == called && called)
-      gm->activatedCar = car;
+    // Driving, the player is now in the called-up car: getting out leaves this one, and a phone
+    // mission starts with it.
+    if (!waits && called && driven == called) {
+      if (GameplayManager* gm = GameplayManager::instance.get()) gm->activatedCar = car;
+      if (phoneCallManager* calls = phoneCallManager::instance.get()) calls->playerCar = car;
+    }
   }
   setActive(carPanel, false);
 }

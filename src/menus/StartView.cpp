@@ -1,5 +1,7 @@
 #include "menus/StartView.h"
 
+#include "level/missions/phoneCallManager.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -20,8 +22,8 @@ void StartView::onEnable() {
 }
 
 void StartView::freezePlayerCar(bool frozen) {
-  if (!playerCar) return;
-  if (Rigidbody* body = playerCar()) body->setIsKinematic(frozen);
+  const phoneCallManager* calls = phoneCallManager::instance.get();
+  if (Rigidbody* body = calls ? calls->playerCarBody() : nullptr) body->setIsKinematic(frozen);
 }
 
 void StartView::showCount(size_t i, bool on) {

@@ -7,13 +7,11 @@
 // first) and `canvas`, the level's UI root (hidden by scale 0 while counting). Put it on an
 // object that is active when the level starts (or activate it to start the count).
 //
-// The player's car is the phone-call missions' car: those missions hand it over through
-// `playerCar` when they are in the scene; without it the count runs without freezing anything.
-#include <functional>
+// The player's car is the phone-call missions' car (`phoneCallManager.playerCar`); without
+// the missions or their car the count runs without freezing anything.
 #include <vector>
 
 #include "platform/engine/world.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/reflect/reflect.h"
 
 namespace qz {
@@ -24,10 +22,6 @@ class StartView : public Component {
 
   std::vector<Ref<GameObject>> countText;  // the count images, in order
   Ref<GameObject> canvas;                  // the level's UI, hidden while counting
-
-  // The rigid body of the player's car, or null when there is none (set by the phone-call
-  // missions while they run a scene).
-  static inline std::function<Rigidbody*()> playerCar;
 
   void onEnable() override;
 

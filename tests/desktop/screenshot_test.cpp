@@ -1,11 +1,14 @@
 // The windowed game under a virtual X display: the splash, the main menu and a driving frame are
-// each drawn (not one flat colour) and differ from one another. Run by its own ctest entry
+// each drawn (not one flat colour) and differ from one another; and every screen of the screen
+// tours (tests/scenarios/screens_*.scn, played in the window) is drawn and unlike every other. Run by its own ctest entry
 // (desktop.screenshots), which provides software GL and quiets the GL driver's leak reports.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -97,6 +100,50 @@ TEST(DesktopScreenshot, SplashMenuAndDrivingAreDrawnAndDiffer) {
     for (size_t b = a + 1; b < images.size(); ++b)
       EXPECT_GT(differingShare(images[a], images[b]), 0.05)
           << kShots[a].name << " and " << kShots[b].name << " are (nearly) the same picture";
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+// The screenshot names a tour script asks for, in order.
+std::vector<std::string> screenshotNames(const fs::path& script) {
+  std::vector<std::string> names;
+  std::ifstream in(script);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("screenshot ", 0) == 0) names.push_back(line.substr(11));
+  return names;
+}
+
+TEST(DesktopScreenshot, EveryScreenOfTheToursIsDrawnAndUnlikeTheOthers) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
+  const fs::path dir = fs::temp_directory_path() / ("qz-tours-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::vector<fs::path> tours;
+  for (const auto& entry : fs::directory_iterator(fs::path(QZ_TEST_DIR) / "scenarios"))
+    if (entry.path().filename().string().rfind("screens_", 0) == 0) tours.push_back(entry.path());
+  std::sort(tours.begin(), tours.end());
+  ASSERT_GE(tours.size(), 4u);
+
+  std::vector<std::string> names;
+  std::vector<Image> images;
+  for (const fs::path& tour : tours) {
+    const std::string stem = tour.stem().string();
+    const std::string cmd = std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") +
+                            "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " + QZ_BINARY +
+                            " --window --script " + tour.string() + " --shots " + dir.string() + " --data-dir " +
+                            (dir / stem).string() + " --seed 1 > " + (dir / stem).string() + ".log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << stem << ": " << cmd << " (see its log next to the shots)";
+    for (const std::string& name : screenshotNames(tour)) {
+      Image im;
+      ASSERT_TRUE(load(dir / (name + ".png"), im)) << stem << ": no PNG for " << name;
+      EXPECT_GT(brightnessSpread(im), 8.0) << name << " is blank (one flat colour)";
+      names.push_back(name);
+      images.push_back(std::move(im));
+    }
+  }
+  EXPECT_GE(images.size(), 20u) << "the tours photograph every screen";
+  for (size_t a = 0; a < images.size(); ++a)
+    for (size_t b = a + 1; b < images.size(); ++b)
+      EXPECT_GT(differingShare(images[a], images[b]), 0.02) << names[a] << " and " << names[b] << " look the same";
   if (!HasFailure()) fs::remove_all(dir);
 }
 

@@ -61,7 +61,11 @@ TEST_F(ShippedLevels, EveryPlayerCarPaintsWithTheShowroomsColours) {
 TEST_F(ShippedLevels, AWreckOrRefillPanelNeverCoversThePauseButtonOrTheLevelsEndPanels) {
   UiSystem::setScreenSize(1280, 720);
   ASSERT_TRUE(loadScene("QZ_Gameplay"));
-  run(5.f);  // past the start countdown, whose numbers cover the middle of the screen
+  // The objective is read and closed first (a popup over everything); then the start countdown,
+  // whose numbers cover the middle of the screen, runs out.
+  run(0.5f);
+  object("/Canvas/ObjectivePanel")->setActive(false);
+  run(5.f);
   auto pressable = [this](const char* path) {
     GameObject* widget = object(path);
     if (!widget || !widget->activeInHierarchy()) return false;

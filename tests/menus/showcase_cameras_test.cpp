@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/core_fixture.h"
+#include "level/missions/phoneCallManager.h"
 #include "menus/CameraRotate.h"
+#include "menus/CountdownAfterObjective.h"
 #include "menus/RotateTransform.h"
 #include "menus/StartView.h"
 #include "platform/physics/rigidbody.h"
@@ -64,7 +66,9 @@ class Countdown : public CoreFixture {
     counts = sv->countText;
     GameObject* carObject = world.createObject("Car");
     body = carObject->addComponent<Rigidbody>();
-    StartView::playerCar = [this] { return body; };
+    // The car the countdown freezes is the phone-call missions' car.
+    calls = world.createObject("PhoneCalls")->addComponent<phoneCallManager>();
+    calls->playerCar = carObject;
   }
   int shownCount() const {
     int found = -1;
@@ -76,6 +80,7 @@ class Countdown : public CoreFixture {
   GameObject* ui = nullptr;
   GameObject* view = nullptr;
   Rigidbody* body = nullptr;
+  phoneCallManager* calls = nullptr;
   std::vector<Ref<GameObject>> counts;
 };
 
@@ -105,6 +110,17 @@ TEST_F(Countdown, ShowsFourCountsFreezesTheCarAndSwitchesItselfOff) {
   EXPECT_TRUE(body->isKinematic());
 }
 
+TEST_F(Countdown, WithoutThePhoneCallsOrTheirCarItFreezesNothing) {
+  calls->playerCar.reset();
+  view->setActive(true);
+  EXPECT_FALSE(body->isKinematic());
+  world.destroy(&calls->gameObject());
+  run(5.f);
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(view->activeSelf());
+  EXPECT_EQ(ui->transform().localScale(), Vector3(1, 1, 1));
+}
+
 TEST_F(Countdown, StandsStillAtTimeScaleZero) {
   view->setActive(true);
   world.setTimeScale(0.f);
@@ -112,6 +128,38 @@ TEST_F(Countdown, StandsStillAtTimeScaleZero) {
   EXPECT_EQ(shownCount(), 0);
   EXPECT_TRUE(body->isKinematic());
   EXPECT_TRUE(view->activeSelf());
+}
+
+// The count waits for the objective: a level that shows one starts counting when the player
+// closes it; a level without one starts at once.
+TEST_F(Countdown, WaitsUntilTheObjectivePanelIsClosed) {
+  struct Case {
+    bool objectiveShown;
+  } const cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objectiveShown);
+    GameObject* panel = world.createObject("ObjectivePanel");
+    panel->setActive(false);
+    GameObject* gateObject = world.createObject("Gate");
+    auto* gate = gateObject->addComponent<CountdownAfterObjective>();
+    gate->objectivePanel = panel;
+    gate->countdown = view;
+    // The level controller shows the objective before the first frame's updates.
+    panel->setActive(c.objectiveShown);
+    run(0.5f);
+    EXPECT_EQ(view->activeSelf(), !c.objectiveShown);
+    panel->setActive(false);
+    run(0.02f);
+    EXPECT_TRUE(view->activeSelf());
+    EXPECT_FALSE(gate->enabled()) << "it lets the count go once";
+    view->setActive(false);
+    panel->setActive(true);
+    run(0.5f);
+    EXPECT_FALSE(view->activeSelf()) << "a later objective does not restart the count";
+    world.destroy(gateObject);
+    world.destroy(panel);
+    run(0.02f);
+  }
 }
 
 }  // namespace

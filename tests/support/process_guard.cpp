@@ -8,7 +8,6 @@
 #include "core/QZ_SaveData.h"
 #include "level/switch/GameplayManager.h"
 #include "menus/QZ_MainMenu.h"
-#include "menus/StartView.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/prefs/prefs.h"
@@ -64,7 +63,6 @@ void resetGame() {
   GameplayManager::OnRaceStarted.clear();
   GameplayManager::OnRaceFinished.clear();
   QZ_MainMenu::runsOnAndroid = nullptr;
-  StartView::playerCar = nullptr;
   LoadScene::SceneName.clear();
 }
 

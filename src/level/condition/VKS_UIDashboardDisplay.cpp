@@ -32,6 +32,7 @@ void VKS_UIDashboardDisplay::describe(TypeBuilder<VKS_UIDashboardDisplay>& t) {
   t.field("customizationMenu", &D::customizationMenu);
   t.field("RPMLabel", &D::RPMLabel);
   t.field("KMHLabel", &D::KMHLabel);
+  t.field("speedUnitLabel", &D::speedUnitLabel);
   t.field("GearLabel", &D::GearLabel);
   t.field("recordingLabel", &D::recordingLabel);
   t.field("ABS", &D::ABS);
@@ -97,8 +98,10 @@ void VKS_UIDashboardDisplay::lateUpdate() {
 void VKS_UIDashboardDisplay::showReadouts(Car&) {
   const DashboardInputs& in = *inputs;
   if (Text* rpm = RPMLabel.get()) rpm->text = text::fixed0(in.RPM);
+  const SpeedUnit unit = VehicleSettings::instance().units;
+  if (Text* label = speedUnitLabel.get()) label->text = speedUnitText(unit);
   if (Text* kmh = KMHLabel.get()) {
-    kmh->text = text::fixed0(shownSpeed(in.KMH, VehicleSettings::instance().units));
+    kmh->text = text::fixed0(shownSpeed(in.KMH, unit));
     // The level controller gets the speed as shown, so it carries the player's unit.
     if (QZ_GameController* gc = QZ_GameController::instance.get())
       gc->mySpeed = int(std::strtol(kmh->text.c_str(), nullptr, 10));

@@ -29,6 +29,7 @@ class VKS_UIDashboardDisplay : public Component {
 
   Ref<Text> RPMLabel;
   Ref<Text> KMHLabel;
+  Ref<Text> speedUnitLabel;  // "km/h" or "mph", the unit KMHLabel shows
   Ref<Text> GearLabel;
   Ref<Text> recordingLabel;
 

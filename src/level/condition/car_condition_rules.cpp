@@ -10,6 +10,8 @@ float fuelAfterMissionEnd(float fuel) { return fuel < 50.f ? fuel + 10.f : fuel;
 
 float shownSpeed(float kmh, SpeedUnit unit) { return unit == SpeedUnit::KMH ? kmh : kmh * 0.62f; }
 
+const char* speedUnitText(SpeedUnit unit) { return unit == SpeedUnit::KMH ? "km/h" : "mph"; }
+
 std::string gearText(bool nGear, bool changingGear, int gear, int direction) {
   if (nGear || changingGear) return "N";
   return direction == 1 ? text::fixed0(gear + 1) : "R";

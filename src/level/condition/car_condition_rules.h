@@ -40,6 +40,8 @@ inline float fuelGaugeFill(float fuel) { return fuel / kFullTank; }
 // ---- dashboard ----
 // The speed in the unit the settings show (mph is km/h × 0.62).
 float shownSpeed(float kmh, SpeedUnit unit);
+// The unit beside the shown speed: "km/h" or "mph".
+const char* speedUnitText(SpeedUnit unit);
 // "N" in neutral or while shifting, "R" in reverse, else the gear counted from 1.
 std::string gearText(bool nGear, bool changingGear, int gear, int direction);
 

@@ -10,7 +10,9 @@
 #include "core/set_active.h"
 #include "level/controller/DriftCoinSource.h"
 #include "level/controller/DriftScorerReceiver.h"
+#include "level/controller/level_countdown.h"
 #include "level/controller/level_rules.h"
+#include "level/missions/phoneCallManager.h"
 #include "level/switch/GameplayManager.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/services/analytics.h"
@@ -79,6 +81,11 @@ void showNumber(const Ref<Text>& label, int value) {
 
 bool inRange(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
+// The phone-call missions move and freeze the car the player starts in.
+void handToPhoneCalls(GameObject* car) {
+  if (phoneCallManager* calls = phoneCallManager::instance.get(); calls && car) calls->playerCar = car;
+}
+
 // The drift scorer on a car, when the car has one.
 DriftCoinSource* driftScorerOn(GameObject& car) { return car.getComponentInChildren<DriftCoinSource>(true); }
 
@@ -115,7 +122,11 @@ void QZ_GameController::mendStoredIndexes() {
 void QZ_GameController::start() {
   if (freeMode) {
     const int chosen = save().finalPlayer();
-    if (inRange(chosen, freeModePlayer.size())) setActive(freeModePlayer[static_cast<size_t>(chosen)], true);
+    if (inRange(chosen, freeModePlayer.size())) {
+      const Ref<GameObject>& car = freeModePlayer[static_cast<size_t>(chosen)];
+      setActive(car, true);
+      handToPhoneCalls(car.get());
+    }
     checkSound();
   } else {
     ActiveLevel();
@@ -181,6 +192,7 @@ void QZ_GameController::ActivePlayer() {
     if (!car) continue;
     car->setActive(true);
     if (GameplayManager* driving = ActivatePlayers.get()) driving->currentPlayerCar = car->getComponent<Car>();
+    handToPhoneCalls(car);
     auto* hud = dynamic_cast<DriftScorerReceiver*>(ActivatePlayers_1.get());
     if (DriftCoinSource* scorer = driftScorerOn(*car); hud && scorer)
       if (auto* scorerComponent = dynamic_cast<Component*>(scorer)) hud->receiveDriftScorer(*scorerComponent);
@@ -197,18 +209,9 @@ void QZ_GameController::SetPlayerPosition(GameObject* Player, GameObject* Positi
 
 void QZ_GameController::GameTimer() {
   if (TimerPaused) return;
-  if (LevelTime >= 0.f) LevelTime -= 1.f;
-  const int s = static_cast<int>(LevelTime);
-  minutes = s / 60;
-  seconds = s % 60;
-  time = levelTimeText(LevelTime);
-  Text* label = Game_Elements.Timer_txt.get();
-  if (label) label->text = time;
-  if (timerShowsWarning(LevelTime)) {
-    if (label) label->color = timerWarningColor();
-  } else if (LevelTime == 0.f && settleOutcome(LevelOutcome::Failed)) {
+  if (levelCountdownTick({LevelTime, minutes, seconds, time}, Game_Elements.Timer_txt.get()) &&
+      settleOutcome(LevelOutcome::Failed))
     levelFailedSteps();  // running out of time sends no analytics event
-  }
 }
 
 void QZ_GameController::levelfail() {

@@ -8,7 +8,8 @@
 // be lost (the clock stops, fail volumes and the clock's zero no longer count) and once lost a
 // late finish pays nothing. It also serves the pause, resume, next-level,
 // restart, main-menu, double-reward and sound buttons. In the open world it runs in free mode
-// and only activates the chosen character's free-roam car.
+// and only activates the chosen character's free-roam car. In both modes the chosen car is the
+// phone-call missions' player car when the scene has them.
 //
 // A stale or edited store may name a level or character the scene does not have: the controller
 // logs it once and plays index 0 instead, writing the mended value back so that every other

@@ -1,6 +1,7 @@
 #include "level/switch/controllerObject.h"
 
 #include "core/set_active.h"
+#include "level/missions/phoneCallManager.h"
 #include "level/switch/GameplayManager.h"
 #include "level/switch/PlayerCarFollower.h"
 #include "platform/engine/world.h"
@@ -34,8 +35,8 @@ void controllerObject::activateController() {
   playerController = copy;
   if (!copy) return;
 
-  // The phone missions and the race HUD are not part of this game yet: their hand-overs are
-  // skipped.
+  if (phoneCallManager* calls = phoneCallManager::instance.get()) calls->playerCar = copy;
+  // The race HUD is not part of this game yet: its hand-over is skipped.
   if (gm) gm->activatedCar = copy;
 
   Car* car = copy->getComponentInChildren<Car>();

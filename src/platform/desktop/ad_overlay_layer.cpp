@@ -9,6 +9,7 @@
 
 #include "platform/desktop/ui_text.h"
 #include "platform/math/color.h"
+#include "platform/services/ad_views.h"
 #include "platform/ui/text.h"
 
 namespace qz {
@@ -25,20 +26,6 @@ const char* title(AdFormat format) {
   return "Advert";
 }
 
-// Where a banner view of `size` sits for its position, in draw space (y down).
-Rect placeView(AdPosition position, float w, float h, float width, float height) {
-  const int i = static_cast<int>(position);
-  float x = (width - w) * 0.5f, y = (height - h) * 0.5f;
-  switch (position) {
-    case AdPosition::TopLeft: case AdPosition::CenterLeft: case AdPosition::BottomLeft: x = 0.f; break;
-    case AdPosition::TopRight: case AdPosition::CenterRight: case AdPosition::BottomRight: x = width - w; break;
-    default: break;
-  }
-  if (i <= static_cast<int>(AdPosition::TopRight)) y = 0.f;
-  if (i >= static_cast<int>(AdPosition::BottomLeft)) y = height - h;
-  return {x, y, w, h};
-}
-
 }  // namespace
 
 void AdOverlayLayer::onResize(int width, int height) {
@@ -46,7 +33,7 @@ void AdOverlayLayer::onResize(int width, int height) {
   height_ = std::max(height, 1);
 }
 
-float AdOverlayLayer::scale() const { return std::max(0.5f, std::min(float(width_) / 1280.f, float(height_) / 720.f)); }
+float AdOverlayLayer::scale() const { return adViewScale(width_, height_); }
 
 Rect AdOverlayLayer::closeButton() const {
   const float s = scale();
@@ -105,11 +92,9 @@ void AdOverlayLayer::drawOverlay(World&) {
 
   // Banner views: placeholders where the network says they are shown.
   for (AdFormat f : {AdFormat::Banner, AdFormat::MRec}) {
-    if (!network_.isVisible(f)) continue;
-    const bool banner = f == AdFormat::Banner;
-    const float w = (banner ? 320.f : 300.f) * s, h = (banner ? 50.f : 250.f) * s;
-    const Rect r = placeView(network_.viewPosition(f).value_or(banner ? AdPosition::BottomCenter : AdPosition::Centered),
-                             w, h, W, H);
+    const std::optional<Rect> view = shownAdView(network_, f, width_, height_);
+    if (!view) continue;
+    const Rect& r = *view;
     list.AddRectFilled({r.x, r.y}, {r.xMax(), r.yMax()}, IM_COL32(236, 232, 220, 235));
     list.AddRect({r.x, r.y}, {r.xMax(), r.yMax()}, IM_COL32(120, 110, 90, 255), 0.f, 0, 2.f);
     ui_text::draw(list, r, fmt::format("{} advert", title(f)), 14.f * s, {0.25f, 0.22f, 0.18f, 1.f},

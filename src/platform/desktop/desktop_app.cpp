@@ -57,10 +57,11 @@ bool DesktopApp::registerLayer(int order, std::string name, LayerMaker make) {
   return true;
 }
 
-void DesktopApp::createRegisteredLayers(FrameHost& host) {
+void DesktopApp::createRegisteredLayers(FrameHost& host, const std::vector<std::string>& leaveOut) {
   auto list = registeredLayers();
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   for (auto& r : list) {
+    if (std::find(leaveOut.begin(), leaveOut.end(), r.name) != leaveOut.end()) continue;
     std::unique_ptr<DesktopLayer> layer = r.make ? r.make(*this, host) : nullptr;
     if (!layer) {
       Log::warning("desktop: layer {} did not start; the game runs without it", r.name);

@@ -82,7 +82,8 @@ class DesktopApp {
   // last). createRegisteredLayers() makes and adds them all; the app owns what it made.
   using LayerMaker = std::function<std::unique_ptr<DesktopLayer>(DesktopApp&, FrameHost&)>;
   static bool registerLayer(int order, std::string name, LayerMaker make);
-  void createRegisteredLayers(FrameHost& host);
+  // `leaveOut` names layers not to make (a scripted run leaves out "input": the script plays).
+  void createRegisteredLayers(FrameHost& host, const std::vector<std::string>& leaveOut = {});
 
   // Runs until the window closes, the game asks to quit or `maxFrames` frames (< 0: no limit)
   // have run. Returns the number of frames run.

@@ -6,13 +6,15 @@
 #include <cmath>
 
 #include "platform/desktop/input_mapping.h"
-#include "platform/desktop/ui_geometry.h"
+#include "platform/ui/ui_geometry.h"
 #include "platform/desktop/ui_text.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/services/input.h"
 #include "platform/services/log.h"
+#include "platform/ui/backdrop.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/overlay.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_system.h"
 
 namespace qz {
@@ -41,36 +44,6 @@ void popCharacter(std::string& s) {
     if ((c & 0xC0) != 0x80) break;  // stop after the lead byte
   }
 }
-
-struct DrawItem {
-  int sortOrder;
-  int sequence;
-  const GameObject* object;
-  Rect screen;  // UI space, y up
-  float fontScale;
-  float alpha;
-};
-
-// Walks the tree as the UI system's hit test does, so what is drawn on top takes the pointer.
-struct TreeWalk {
-  std::vector<DrawItem> items;
-  int sequence = 0;
-
-  void visit(const GameObject& o, const LayoutFrame& frame, int sortOrder) {
-    if (!o.activeInHierarchy()) return;
-    if (const Canvas* c = o.getComponent<Canvas>(); c && c->overrideSorting) sortOrder = c->sortOrder;
-    const int mine = sequence++;
-    const Rect r = frame.screenRect();
-    if (o.getComponent<Graphic>() && r.width > 0.f && r.height > 0.f) {
-      const float alpha = PanelGroup::effectiveAlpha(o);
-      if (alpha > 0.f) items.push_back({sortOrder, mine, &o, r, std::fabs(frame.scale.y), alpha});
-    }
-    for (Transform* child : o.transform().children()) {
-      const GameObject& ch = child->gameObject();
-      visit(ch, childFrame(frame, ch), sortOrder);
-    }
-  }
-};
 
 }  // namespace
 
@@ -181,31 +154,38 @@ void UiLayer::commit() {
 
 // ---------------------------------------------------------------- drawing
 
-Color UiLayer::tintFor(const GameObject& object, const Selectable* hovered) const {
-  Selectable* owner = nullptr;
-  for (const Transform* t = &object.transform(); t && !owner; t = t->parent())
-    for (Selectable* s : t->gameObject().getComponents<Selectable>())
-      if (s->enabled()) {
-        owner = s;
-        break;
-      }
-  if (!owner) return Color::white();
-  if (!owner->isInteractable()) return {0.78f, 0.78f, 0.78f, 0.5f};
-  if (owner != hovered) return Color::white();
-  return Input::pointerDown() ? Color{0.78f, 0.78f, 0.78f, 1.f} : Color{0.96f, 0.96f, 0.96f, 1.f};
-}
-
-void UiLayer::drawImage(ImDrawList& list, const Image& image, const Rect& screen, const Color& color) const {
+void UiLayer::drawImage(ImDrawList& list, const Image& image, const UiDrawItem& item) const {
   const float h = float(height_);
-  const ImU32 col = toImColor(color);
-  if ((col >> IM_COL32_A_SHIFT) == 0) return;
-  if (image.type != ImageType::Filled) {
-    const Rect r = ui_geometry::toTopLeft(screen, h);
-    list.AddRectFilled({r.x, r.y}, {r.xMax(), r.yMax()}, col);
+  const ImU32 col = toImColor(item.color);
+  const Rect r = ui_geometry::toTopLeft(item.rect, h);
+  const ImVec2 a{r.x, r.y}, b{r.xMax(), r.yMax()};
+  if (const Sprite* sprite = image.sprite; sprite && !sprite->icon.empty()) {
+    // A drawn picture: a disc with its icon; a lamp lights the icon in the image's colour.
+    const ImVec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    const float radius = std::min(r.width, r.height) * 0.5f;
+    const Color disc = sprite->lamp ? sprite->color.withAlpha(sprite->color.a * item.color.a) : item.color * sprite->color;
+    const Color ink = sprite->lamp ? item.color : item.color * sprite->iconColor;
+    list.AddCircleFilled(c, radius, toImColor(disc), 48);
+    const float side = radius * 1.3f;
+    ui_text::drawIcon(list, {c.x - side * 0.5f, c.y - side * 0.5f, side, side}, sprite->icon, ink);
     return;
   }
+  if (image.type != ImageType::Filled) {
+    if ((col >> IM_COL32_A_SHIFT) != 0) {
+      if (item.colorBottom != item.color && item.radius <= 0.f) {
+        const ImU32 bottom = toImColor(item.colorBottom);
+        list.AddRectFilledMultiColor(a, b, col, col, bottom, bottom);
+      } else {
+        list.AddRectFilled(a, b, col, item.radius);
+      }
+    }
+    if (item.borderWidth > 0.f && item.border.a > 0.f)
+      list.AddRect(a, b, toImColor(item.border), item.radius, 0, item.borderWidth);
+    return;
+  }
+  if ((col >> IM_COL32_A_SHIFT) == 0) return;
   const std::vector<Vector2> fan =
-      ui_geometry::fillOutline(screen, image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount());
+      ui_geometry::fillOutline(item.rect, image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount());
   if (fan.size() < 3) return;
   // Raw triangles: anti-aliased fringes would show seams between the fan's triangles.
   const int triangles = int(fan.size()) - 2;
@@ -221,33 +201,27 @@ void UiLayer::drawImage(ImDrawList& list, const Image& image, const Rect& screen
 }
 
 void UiLayer::drawTree(ImDrawList& list, World& world) const {
-  TreeWalk walk;
-  for (Canvas* c : world.findObjectsOfType<Canvas>())
-    if (c->isRoot()) walk.visit(c->gameObject(), canvasFrame(*c), c->sortOrder);
-  std::stable_sort(walk.items.begin(), walk.items.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.sortOrder < b.sortOrder; });
-
-  Selectable* hovered = nullptr;
+  UiPointerState pointer;
   if (Graphic* g = UiSystem::raycast(world, {Input::pointerX(), Input::pointerY()}))
-    hovered = UiSystem::selectableFor(g->gameObject());
+    pointer.hovered = UiSystem::selectableFor(g->gameObject());
+  pointer.down = Input::pointerDown();
   const InputField* editing = editing_.get();
   const bool caretOn = ((SDL_GetTicks64() - caretStart_) / 530) % 2 == 0;
+  const float h = float(height_);
 
-  for (const DrawItem& item : walk.items) {
-    const Color tint = tintFor(*item.object, hovered);
-    for (const Graphic* g : item.object->getComponents<Graphic>()) {
-      if (!g->isActiveAndEnabled()) continue;
-      Color color = g->color * tint;
-      color.a *= item.alpha;
-      if (const auto* image = dynamic_cast<const Image*>(g)) {
-        if (image->sprite) color = color * image->sprite->color;
-        drawImage(list, *image, item.screen, color);
-      } else if (const auto* text = dynamic_cast<const Text*>(g)) {
-        std::string shown = text->text;
-        if (editing && editing->textComponent.get() == text && caretOn) shown += '|';
-        ui_text::draw(list, ui_geometry::toTopLeft(item.screen, float(height_)), shown,
-                 float(text->fontSize) * item.fontScale, color, text->alignment, true);
-      }
+  for (const UiDrawItem& item : collectUiDrawList(world, pointer)) {
+    if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
+      drawImage(list, *image, item);
+    } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
+      std::string shown = text->text;
+      if (editing && editing->textComponent.get() == text && caretOn) shown += '|';
+      ui_text::draw(list, ui_geometry::toTopLeft(item.rect, h), shown, float(text->fontSize) * item.scale, item.color,
+                    text->alignment, true);
+    } else if (const auto* icon = dynamic_cast<const Icon*>(item.graphic)) {
+      ui_text::drawIcon(list, ui_geometry::toTopLeft(item.rect, h), icon->icon, item.color);
+    } else if (dynamic_cast<const Backdrop*>(item.graphic)) {
+      const Rect r = ui_geometry::toTopLeft(item.rect, h);
+      list.AddRectFilled({r.x, r.y}, {r.xMax(), r.yMax()}, toImColor(item.color));
     }
   }
 }

@@ -21,6 +21,7 @@ class Text;
 class Selectable;
 struct Rect;
 struct Color;
+struct UiDrawItem;
 
 class UiLayer final : public DesktopLayer {
  public:
@@ -34,9 +35,8 @@ class UiLayer final : public DesktopLayer {
 
  private:
   void drawTree(ImDrawList& list, World& world) const;
-  void drawImage(ImDrawList& list, const Image& image, const Rect& screen, const Color& color) const;
+  void drawImage(ImDrawList& list, const Image& image, const UiDrawItem& item) const;
   void drawOverlayItems(ImDrawList& list) const;
-  Color tintFor(const GameObject& object, const Selectable* hovered) const;
   void focus(InputField* field);
   void commit();
   void pointerPressed(World& world);

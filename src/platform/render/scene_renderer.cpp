@@ -11,6 +11,7 @@
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
+#include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_camera.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/wheel_collider.h"
@@ -21,6 +22,8 @@
 #include "platform/render_data/render_settings.h"
 #include "platform/render_data/renderer.h"
 #include "platform/services/log.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/screen.h"
 #include "platform/vehicle/car.h"
 #include "platform/vehicle/chase_camera.h"
 
@@ -403,7 +406,19 @@ bool SceneRenderer::makeView(Camera& cam, int width, int height, View& v) const 
   v.up = t.up();
   v.minimap = cam.getComponent<MinimapCamera>() != nullptr;
   Rect r = cam.rect;
-  if (v.minimap && r.width >= 0.999f && r.height >= 0.999f) {
+  const Minimap* map = Minimap::instance();
+  if (v.minimap && map) {
+    // The map the HUD shows, in its map widget; other map cameras (another view's) stay dark.
+    if (map->camera() != cam.getComponent<MinimapCamera>() || !map->isActiveAndEnabled()) return false;
+    const GameObject* shown = map->isFullScreen() ? map->fullScreenMapObject.get() : map->miniMapObject.get();
+    if (!shown || !shown->activeInHierarchy()) return false;
+    const Rect ui = screenRectOf(*shown);
+    const float sx = float(width) / float(std::max(1, Screen::width())), sy = float(height) / float(std::max(1, Screen::height()));
+    v.x = int(std::lround(ui.x * sx));
+    v.y = int(std::lround(ui.y * sy));
+    v.w = int(std::lround(ui.width * sx));
+    v.h = int(std::lround(ui.height * sy));
+  } else if (v.minimap && r.width >= 0.999f && r.height >= 0.999f) {
     // A full-screen map camera is shown as a square in the top-right corner.
     const int side = int(float(std::min(width, height)) * 0.3f);
     v.w = v.h = side;

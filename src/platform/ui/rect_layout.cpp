@@ -43,7 +43,10 @@ LayoutFrame screenFrame() {
 LayoutFrame canvasFrame(const Canvas& canvas) {
   LayoutFrame f;
   const float s = canvas.effectiveScale();
-  f.scale = {s, s};
+  // The canvas object's own scale shrinks the whole UI about the screen's centre (scale 0 hides it).
+  const Vector3 k = canvas.transform().localScale();
+  f.scale = {s * k.x, s * k.y};
+  f.offset = {float(Screen::width()) * (1.f - k.x) * 0.5f, float(Screen::height()) * (1.f - k.y) * 0.5f};
   const Vector2 size = canvas.size();
   f.local = {0.f, 0.f, size.x, size.y};
   return f;

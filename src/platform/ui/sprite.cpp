@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace qz {
 namespace {
@@ -33,6 +34,23 @@ const Sprite* Sprites::define(std::string_view name, std::string texture, Color 
   Sprite* s = findOrMake(name);
   s->texture = std::move(texture);
   s->color = color;
+  return s;
+}
+
+const Sprite* Sprites::defineDrawn(std::string_view name, Color color, std::string icon, Color iconColor) {
+  if (name.empty()) return nullptr;
+  Sprite* s = findOrMake(name);
+  s->texture.clear();
+  s->color = color;
+  s->icon = std::move(icon);
+  s->iconColor = iconColor;
+  s->lamp = false;
+  return s;
+}
+
+const Sprite* Sprites::defineLamp(std::string_view name, Color color, std::string icon) {
+  const Sprite* s = defineDrawn(name, color, std::move(icon));
+  if (s) findOrMake(name)->lamp = true;
   return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/services/input.h"
 #include "platform/services/log.h"
+#include "platform/ui/backdrop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -135,9 +136,10 @@ struct HitSearch {
     if (const Canvas* c = o.getComponent<Canvas>(); c && c->overrideSorting) sortOrder = c->sortOrder;
 
     const int mine = seq++;
-    if (takesPointer && frame.screenRect().contains(point))
+    if (takesPointer)
       for (Graphic* g : o.getComponents<Graphic>())
-        if (g->isActiveAndEnabled() && g->raycastTarget && better(sortOrder, mine)) {
+        if (g->isActiveAndEnabled() && g->raycastTarget && Backdrop::coverOf(*g, frame).contains(point) &&
+            better(sortOrder, mine)) {
           best = g;
           bestSort = sortOrder;
           bestSeq = mine;

@@ -63,7 +63,11 @@ TEST(DashboardRules, LampColours) {
 
 class Dashboard : public CarConditionFixture {
  protected:
-  std::string label(const char* name) { return find(std::string("Dashboard/Gauges/") + name)->getComponent<Text>()->text; }
+  // A reading's value, or its unit ("KMH/Unit").
+  std::string label(const std::string& reading) {
+    const std::string path = reading.find('/') == std::string::npos ? reading + "/Value" : reading;
+    return find("Dashboard/Gauges/" + path)->getComponent<Text>()->text;
+  }
   Color lamp(const char* name) { return find(std::string("Dashboard/Gauges/Lamps/") + name)->getComponent<Image>()->color; }
 };
 
@@ -74,11 +78,13 @@ TEST_F(Dashboard, ShowsTheDrivenCarAndReportsTheShownSpeed) {
   EXPECT_EQ(label("KMH"), text::fixed0(car->speed));
   EXPECT_EQ(gc->mySpeed, std::stoi(label("KMH")));
   EXPECT_EQ(label("Gear"), car->changingGear ? "N" : std::to_string(car->currentGear + 1));
+  EXPECT_EQ(label("KMH/Unit"), "km/h");
 
   VehicleSettings::instance().units = SpeedUnit::MPH;
   run(kStep);
   EXPECT_EQ(label("KMH"), text::fixed0(car->speed * 0.62f));
   EXPECT_EQ(gc->mySpeed, std::stoi(label("KMH"))) << "the controller gets the unit shown";
+  EXPECT_EQ(label("KMH/Unit"), "mph");
   EXPECT_FALSE(find("Dashboard/Gauges/Recording")->activeSelf());
   EXPECT_FLOAT_EQ(find("Dashboard/Gauges/EngineGauge/Fill")->getComponent<Image>()->fillAmount(), 1.f);
 }

@@ -57,6 +57,8 @@ class SwitchFixture : public TestWorld {
     parkedShell = parked->getComponent<controllerObject>();
     ASSERT_TRUE(car && parkedShell);
 
+    // No phone call rings into these tests (it would slow the game while it rings).
+    if (GameObject* calls = object("/PhoneCalls")) calls->setActive(false);
     dog = world.createObject("Dog");
     dog->setActive(false);
     gm->dogController = dog;

@@ -1,4 +1,4 @@
-#include "platform/desktop/ui_geometry.h"
+#include "platform/ui/ui_geometry.h"
 
 #include <gtest/gtest.h>
 
