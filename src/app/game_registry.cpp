@@ -3,6 +3,7 @@
 #include "app/screen_commands.h"
 #include "core/core_scenario_commands.h"
 #include "core/game_theme.h"
+#include "gadgets/gadget_scenario_commands.h"
 #include "level/controller/level_scenario_commands.h"
 
 namespace qz {
@@ -12,6 +13,7 @@ void registerGame() {
     installGameTheme();
     registerCoreScenarioCommands();
     registerLevelScenarioCommands();
+    registerGadgetScenarioCommands();
     registerScreenCommands();
     return true;
   }();

@@ -27,6 +27,8 @@ void installGameTheme() {
         {"tyre", "tire_repair"},      {"spoiler", "flight"},        {"decal", "palette"},
         {"timer", "timer"},           {"check", "check"},           {"warning", "warning"},
         {"handbrake", "local_parking"}, {"left", "arrow_left"},     {"right", "arrow_right"},
+        // the open world's gadgets
+        {"ramp", "flight_takeoff"}, {"spring", "upgrade"},
         // dashboard lamps
         {"abs", "brightness_auto"}, {"esp", "minor_crash"},
         // the avatars' faces

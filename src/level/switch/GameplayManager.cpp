@@ -133,6 +133,18 @@ void GameplayManager::SpawnPlayer() {
   if (Car* car = currentPlayerCar.get()) car->startEngine();
 }
 
+void GameplayManager::takeOverCar(GameObject& car) {
+  setCarDriven(car, true);
+  setAbandoned(car, false);
+  if (controllerCar* seat = car.getComponent<controllerCar>()) {
+    for (const Ref<CarExhaust>& exhaust : seat->carExhausts) {
+      if (!exhaust) continue;
+      exhaust->AirEffect = airEffect;
+      exhaust->camfar = camFar;
+    }
+  }
+}
+
 void GameplayManager::characterControllerActivated() {
   // A free-roam start names no car yet: the one being left is the car the player drives.
   if (!activatedCar) {
@@ -173,21 +185,8 @@ void GameplayManager::characterControllerDeactivated() {
   setActive(walkerCamera, false);
 
   parked->activateController();
-  GameObject* car = activatedCar.get();
-  if (car) {
-    setCarDriven(*car, true);
-  }
+  if (GameObject* car = activatedCar.get()) takeOverCar(*car);
   setActive(carBtn, false);
-  if (car) {
-    setAbandoned(*car, false);
-    if (controllerCar* seat = car->getComponent<controllerCar>()) {
-      for (const Ref<CarExhaust>& exhaust : seat->carExhausts) {
-        if (!exhaust) continue;
-        exhaust->AirEffect = airEffect;
-        exhaust->camfar = camFar;
-      }
-    }
-  }
   showInterstitialAndCheckTimer(world());
   setActive(dogController, false);
   analytics().logEvent("CharacterController_Deactivate");

@@ -76,6 +76,9 @@ class GameplayManager : public Component {
   void ShowAd();
 
   void SpawnPlayer();
+  // A car the player takes over: driven (body simulated, engine on), its abandoned-car countdown
+  // stopped, its exhausts given the scene's air effect and camera.
+  void takeOverCar(GameObject& car);
 
   static void describe(TypeBuilder<GameplayManager>& t);
 

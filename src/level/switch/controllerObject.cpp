@@ -3,6 +3,7 @@
 #include "core/set_active.h"
 #include "level/missions/phoneCallManager.h"
 #include "level/switch/GameplayManager.h"
+#include "level/switch/PlayerCarFollower.h"
 #include "platform/engine/world.h"
 #include "platform/services/log.h"
 #include "platform/vehicle/car.h"
@@ -17,6 +18,8 @@ void controllerObject::describe(TypeBuilder<controllerObject>& t) {
   t.field("carTemplate", &controllerObject::carTemplate);
   t.field("playerController", &controllerObject::playerController);
   t.field("vks_Camera", &controllerObject::vks_Camera);
+  t.field("jumpPlatformManagerPlayer", &controllerObject::jumpPlatformManagerPlayer);
+  t.field("SprinJump", &controllerObject::SprinJump);
   t.method("activateController", &controllerObject::activateController);
 }
 
@@ -33,15 +36,14 @@ void controllerObject::activateController() {
   if (!copy) return;
 
   if (phoneCallManager* calls = phoneCallManager::instance.get()) calls->playerCar = copy;
-  // The race HUD, jump ramp and spring jump are not part of this game yet: their hand-overs
-  // are skipped.
+  // The race HUD is not part of this game yet: its hand-over is skipped.
   if (gm) gm->activatedCar = copy;
 
   Car* car = copy->getComponentInChildren<Car>();
-  if (ChaseCamera* cam = vks_Camera.get()) {
-    cam->setTarget(car);
-    cam->gameObject().setActive(true);
-  }
+  if (ChaseCamera* cam = vks_Camera.get()) cam->setTarget(car);
+  for (const Ref<Component>& gadget : {jumpPlatformManagerPlayer, SprinJump})
+    if (auto* follower = dynamic_cast<PlayerCarFollower*>(gadget.get())) follower->followPlayerCar(*copy);
+  if (ChaseCamera* cam = vks_Camera.get()) cam->gameObject().setActive(true);
   setActive(mainObject, false);
 }
 

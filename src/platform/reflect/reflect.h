@@ -33,7 +33,13 @@ class TypeBuilder {
     f.write = [member](const Component& c, nlohmann::json& out, FieldWriter& w) {
       FieldCodec<M>::write(static_cast<const T&>(c).*member, out, w);
     };
-    replace(info_.fields, std::move(f));
+    last_ = replace(info_.fields, std::move(f));
+    return *this;
+  }
+
+  // Marks the field described last as one every scene file must set (see FieldInfo::required).
+  TypeBuilder& required() {
+    if (last_) last_->required = true;
     return *this;
   }
 
@@ -83,16 +89,18 @@ class TypeBuilder {
     return *this;
   }
   template <typename E>
-  static void replace(std::vector<E>& list, E e) {
+  static E* replace(std::vector<E>& list, E e) {
     for (auto& x : list)
       if (x.name == e.name) {
         x = std::move(e);
-        return;
+        return &x;
       }
     list.push_back(std::move(e));
+    return &list.back();
   }
 
   TypeInfo& info_;
+  FieldInfo* last_ = nullptr;
 };
 
 template <typename T>

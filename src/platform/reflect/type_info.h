@@ -60,6 +60,9 @@ struct FieldInfo {
   std::function<bool(Component&, const nlohmann::json&, FieldReader&)> read;
   // Writes the field's current value in scene-file form (used for copies of objects and dumps).
   std::function<void(const Component&, nlohmann::json&, FieldWriter&)> write;
+  // A scene file must give it a value (not null, not an empty list): the component cannot
+  // work without it, so a file that leaves it out is refused when it loads.
+  bool required = false;
 };
 
 // Which lifecycle callbacks a type overrides, so the frame loop only visits those that need it.

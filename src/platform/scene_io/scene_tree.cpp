@@ -550,6 +550,23 @@ class Loader {
 
 // ---------------------------------------------------------------- checking values
 
+// A field the component cannot work without must be given, and not as null or an empty list.
+bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, std::string& error) {
+  for (const FieldInfo& field : spec.type->fields) {
+    if (!field.required) continue;
+    const FieldValue* given = nullptr;
+    for (const FieldValue& fv : spec.fields)
+      if (fv.info->name == field.name) given = &fv;
+    const bool empty = !given || given->value->is_null() || (given->value->is_array() && given->value->empty()) ||
+                       (given->value->is_string() && given->value->get_ref<const std::string&>().empty());
+    if (!empty) continue;
+    error = fmt::format("{}: {}: {}.{}: must be set (the component cannot work without it)",
+                        given ? *given->file : t.file, t.pathOf(node), spec.type->name, field.name);
+    return false;
+  }
+  return true;
+}
+
 // Reads every field into a scratch instance of its component (never attached to anything), then
 // checks every reference against the tree.
 bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
@@ -570,6 +587,7 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
           return false;
         }
       }
+      if (!checkRequired(t, int(i), spec, error)) return false;
       scratch[i].push_back(std::move(inst));
     }
   }

@@ -72,6 +72,15 @@ Check parseCheck(const Words& w, size_t& at, std::string& error) {
       return c.transform().up().y > 0.95f;
     };
   }
+  if (what == "airborne") {
+    at += 1;
+    return [](const Car& c, std::string& found) {
+      int touching = 0;
+      for (const CarWheel& cw : c.wheels) touching += cw.wheel && cw.wheel->isGrounded();
+      found = std::to_string(touching) + " wheel(s) on the ground";
+      return touching == 0;
+    };
+  }
   if (what == "on" && word(1) == "road") {
     at += 2;
     return [](const Car& c, std::string& found) {
@@ -89,7 +98,7 @@ Check parseCheck(const Words& w, size_t& at, std::string& error) {
       return std::fabs(Mathf::deltaAngle(h, deg)) <= tolerance;
     };
   }
-  if (what == "speed" || what == "x" || what == "y" || what == "z" || what == "gear") {
+  if (what == "speed" || what == "x" || what == "y" || what == "z" || what == "vy" || what == "gear") {
     const std::string op = word(1);
     float v = 0.f;
     if ((op != "<" && op != "<=" && op != ">" && op != ">=") || !number(word(2), v))
@@ -101,6 +110,7 @@ Check parseCheck(const Words& w, size_t& at, std::string& error) {
                         : what == "x"   ? p.x
                         : what == "y"   ? p.y
                         : what == "z"   ? p.z
+                        : what == "vy"  ? (c.rigid ? c.rigid->velocity().y : 0.f)
                                         : float(c.currentGear + 1);
       found = what + " " + show(got);
       return op == "<" ? got < v : op == "<=" ? got <= v : op == ">" ? got > v : got >= v;

@@ -12,8 +12,9 @@
 //                                     ("N" in neutral, "R" in reverse, else the gear from 1;
 //                                     during a shift, the gear going in)
 //   camera PATH clear                 the chase camera on PATH is not inside anything solid
-// CHECK is one of: speed|x|y|z|gear OP VALUE (OP: < <= > >=; speed in km/h, gear from 1),
-// heading DEGREES TOLERANCE (0 along +Z, 90 along +X), upright, on road.
+// CHECK is one of: speed|x|y|z|vy|gear OP VALUE (OP: < <= > >=; speed in km/h, vy the body's
+// upward speed in m/s, gear from 1), heading DEGREES TOLERANCE (0 along +Z, 90 along +X),
+// upright, on road, airborne (no wheel touches the ground).
 namespace qz {
 void registerVehicleScenarioCommands();
 }  // namespace qz

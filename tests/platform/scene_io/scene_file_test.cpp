@@ -33,6 +33,11 @@ QZ_DESCRIBE(SioProbe) {
   t.field("levels", &SioProbe::levels);
 }
 
+QZ_DESCRIBE(SioNeeds) {
+  t.field("anchor", &SioNeeds::anchor).required();
+  t.field("spares", &SioNeeds::spares).required();
+}
+
 namespace {
 
 using nlohmann::json;
@@ -142,6 +147,10 @@ TEST_F(SceneIoFixture, EachRefusalGivesOneMessageNamingFileObjectAndField) {
     return objects(R"([{"name": "Root", "children": [{"name": "Child", "components": [{"type": "SioProbe", )" +
                    fields + "}]}, {\"name\": \"Twin\"}, {\"name\": \"Twin\"}]}]");
   };
+  auto needs = [&](const std::string& fields) {
+    return objects(R"([{"name": "Root", "children": [{"name": "Child", "components": [{"type": "SioNeeds", )" +
+                   fields + "}]}]}]");
+  };
   const Case cases[] = {
       {"unknown type", objects(R"([{"name": "Root", "children": [{"name": "Child", "components": [{"type": "Nope"}]}]}])"),
        "/Root/Child: components[0].type", "unknown component type 'Nope'"},
@@ -171,6 +180,9 @@ TEST_F(SceneIoFixture, EachRefusalGivesOneMessageNamingFileObjectAndField) {
        "/Root/Child: SioProbe.onHit[0].arg", "an int argument"},
       {"callback target", probe(R"("onHit": [{"target": "Gone", "component": "SioTarget", "method": "hit"}])"),
        "/Root/Child: SioProbe.onHit[0].target", "dangling reference"},
+      {"required missing", needs(R"("spares": ["."])"), "/Root/Child: SioNeeds.anchor", "must be set"},
+      {"required null", needs(R"("anchor": null, "spares": ["."])"), "/Root/Child: SioNeeds.anchor", "must be set"},
+      {"required list empty", needs(R"("anchor": ".", "spares": [])"), "/Root/Child: SioNeeds.spares", "must be set"},
       {"enum name", probe(R"("kind": "Tiny")"), "/Root/Child: SioProbe.kind", "unknown value 'Tiny'"},
       {"layer", objects(R"([{"name": "Root", "layer": "Boats"}])"), "/Root: layer", "unknown layer 'Boats'"},
       {"tag", objects(R"([{"name": "Root", "tag": "Boat"}])"), "/Root: tag", "unknown tag 'Boat'"},

@@ -72,6 +72,13 @@ class SioProbe : public Component {
   }
 };
 
+// A component that cannot work without an anchor and at least one spare.
+class SioNeeds : public Component {
+ public:
+  Ref<GameObject> anchor;
+  std::vector<Ref<GameObject>> spares;
+};
+
 // A temporary asset directory, a library over it and a world using both.
 class SceneIoFixture : public test::TestWorld {
  protected:

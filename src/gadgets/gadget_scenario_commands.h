@@ -1,0 +1,15 @@
+#pragma once
+// Scenario commands for the gadgets, which put things in front of other things, some of them
+// picked at random:
+//   random seed N                      reseeds the game's random source, so the next pick is
+//                                      the same whatever ran before
+//   placed PATH ahead of REF MIN MAX   PATH stands MIN..MAX metres in front of REF (along REF's
+//                                      heading, flat) and at most 0.1 m to its side
+//   placed PATH mark                   remembers where PATH stands now
+//   placed PATH unmoved                holds when PATH stands where it was marked (within 1 mm)
+//   placed PATH at mark OTHER          holds when PATH stands within 0.1 m of where OTHER was
+//                                      marked
+//   placed PATH gone                   holds when there is no object at PATH
+namespace qz {
+void registerGadgetScenarioCommands();
+}  // namespace qz
