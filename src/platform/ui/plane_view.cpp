@@ -97,12 +97,21 @@ std::vector<Vector2> PlaneSprite::outline() const {
   return {};
 }
 
-Vector2 planeToScreen(const PlaneView& view, const Rect& screen, Vector2 p) {
-  const Vector3 origin = targetOf(view).transform().position();
-  const float ppu = pixelsPerUnit(view, screen);
-  const Vector2 c = screen.center();
-  return {c.x + (p.x - origin.x) * ppu, c.y + (p.y - origin.y) * ppu};
-}
+namespace {
+
+// Plane points to screen pixels for one view and rectangle.
+struct PlaneToScreen {
+  Vector3 origin;
+  float ppu;
+  Vector2 centre;
+  PlaneToScreen(const PlaneView& view, const Rect& screen)
+      : origin(targetOf(view).transform().position()), ppu(pixelsPerUnit(view, screen)), centre(screen.center()) {}
+  Vector2 operator()(Vector2 p) const { return {centre.x + (p.x - origin.x) * ppu, centre.y + (p.y - origin.y) * ppu}; }
+};
+
+}  // namespace
+
+Vector2 planeToScreen(const PlaneView& view, const Rect& screen, Vector2 p) { return PlaneToScreen(view, screen)(p); }
 
 std::vector<PlaneDrawItem> planeDrawList(const PlaneView& view, const Rect& screen) {
   std::vector<PlaneDrawItem> items;
@@ -111,22 +120,24 @@ std::vector<PlaneDrawItem> planeDrawList(const PlaneView& view, const Rect& scre
   collect(targetOf(view), found);
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.order < b.order; });
   const float ppu = pixelsPerUnit(view, screen);
+  const PlaneToScreen toScreen(view, screen);
   for (const Found& f : found) {
     const Transform& t = f.c->transform();
     PlaneDrawItem item;
     item.source = f.c;
     if (const auto* s = dynamic_cast<const PlaneSprite*>(f.c)) {
-      for (Vector2 p : s->outline()) {
-        const Vector3 w = t.transformPoint({p.x, p.y, 0.f});
-        item.polygon.push_back(planeToScreen(view, screen, {w.x, w.y}));
-      }
+      // The object's transform is affine: its origin and two axes place every point of the shape.
+      const Vector3 o = t.transformPoint({0.f, 0.f, 0.f});
+      const Vector3 ex = t.transformPoint({1.f, 0.f, 0.f}) - o, ey = t.transformPoint({0.f, 1.f, 0.f}) - o;
+      for (Vector2 p : s->outline())
+        item.polygon.push_back(toScreen({o.x + ex.x * p.x + ey.x * p.y, o.y + ex.y * p.x + ey.y * p.y}));
       item.color = s->drawColor();
       if (item.polygon.size() < 3) continue;
     } else {
       const auto* text = static_cast<const PlaneText*>(f.c);
       if (text->text.empty()) continue;
       const Vector3 w = t.position();
-      item.position = planeToScreen(view, screen, {w.x, w.y});
+      item.position = toScreen({w.x, w.y});
       // The label's own up axis, as the plane shows it: its turn and its height there.
       const Vector3 up = t.transformDirection({0.f, 1.f, 0.f});
       item.angle = std::atan2(-up.x, up.y) * Mathf::Rad2Deg;
