@@ -2,6 +2,7 @@
 // Components: the behaviour attached to game objects. The engine calls the virtual callbacks
 // below in the frame order of the world (see world.h); a type only pays for the per-frame
 // callbacks it overrides.
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -103,7 +104,31 @@ constexpr uint32_t callbackMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::onGUI), void (Component::*)()>) m |= kOnGUI;
   if constexpr (!std::is_same_v<decltype(&T::onAnimatorIK), void (Component::*)(int)>) m |= kOnAnimatorIK;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerEnter), void (Component::*)()> ||
+                !std::is_same_v<decltype(&T::onPointerExit), void (Component::*)()>)
+    m |= kOnPointer;
   return m;
+}
+
+// `c` as a T, or nullptr when it is none: the answer its type description learnt the first time
+// a component of that type was asked (one dynamic_cast per pair of types, not per call).
+template <typename T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+    return c;
+  } else {
+    const TypeInfo& info = c->typeInfo();
+    const uint32_t slot = castSlot<T>();
+    int32_t offset = info.castOffset(slot);
+    if (offset == TypeInfo::kCastUnknown) offset = info.learnCast(slot, c, dynamic_cast<T*>(c));
+    T* out = offset == TypeInfo::kNotCast ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    assert(out == dynamic_cast<T*>(c));
+    return out;
+  }
+}
+template <typename T>
+const T* componentAs(const Component* c) {
+  return componentAs<const T>(const_cast<Component*>(c));
 }
 
 // The description of T: the registered one, or (for undescribed types such as test helpers) a

@@ -26,12 +26,14 @@ Vector3 Transform::position() const { return parent_ ? parent_->transformPoint(l
 
 void Transform::setPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  touch();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(const Quaternion& q) {
   localRotation_ = (parent_ ? Quaternion::inverse(parent_->rotation()) * q : q).normalized();
+  touch();
 }
 
 void Transform::setPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -129,6 +131,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  touch();
   if (worldPositionStays) {
     setPosition(pos);
     setRotation(rot);

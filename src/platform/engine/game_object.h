@@ -1,6 +1,7 @@
 #pragma once
 // Game objects and their transforms: name, tag, layer, active flag, a transform hierarchy and
 // the components attached to the object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,13 +26,23 @@ class Transform {
 
   // Local values are relative to the parent.
   Vector3 localPosition() const { return localPosition_; }
-  void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void setLocalPosition(const Vector3& p) { localPosition_ = p; touch(); }
   Quaternion localRotation() const { return localRotation_; }
-  void setLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); touch(); }
   Vector3 localScale() const { return localScale_; }
-  void setLocalScale(const Vector3& s) { localScale_ = s; }
+  void setLocalScale(const Vector3& s) { localScale_ = s; touch(); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::euler(e); }
+  void setLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::euler(e); touch(); }
+
+  // Every write to a transform (its local values or its parent) takes the next stamp of one
+  // process-wide clock, so a reader that keeps the clock's value from its last look can tell
+  // whether this transform or any of its parents has been written since.
+  static uint64_t stampClock() { return clock_; }
+  bool writtenSince(uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->stamp_ > stamp) return true;
+    return false;
+  }
 
   // World values.
   Vector3 position() const;
@@ -78,8 +89,12 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  void touch() { stamp_ = ++clock_; }
+
+  inline static uint64_t clock_ = 0;
   GameObject* owner_;
   Transform* parent_ = nullptr;
+  uint64_t stamp_ = 0;
   std::vector<Transform*> children_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
@@ -123,15 +138,22 @@ class GameObject : public EngineObject {
   template <typename T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroying_) return p;
+      if (!c->destroying_)
+        if (T* p = componentAs<T>(c.get())) return p;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroying_) out.push_back(p);
+    getComponents<T>(out);
     return out;
+  }
+  // Appends to `out` (which keeps its storage between calls).
+  template <typename T>
+  void getComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+      if (!c->destroying_)
+        if (T* p = componentAs<T>(c.get())) out.push_back(p);
   }
   Component* getComponent(std::string_view typeName) const;
   template <typename T>
@@ -145,7 +167,7 @@ class GameObject : public EngineObject {
   template <typename T>
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (T* t : getComponents<T>()) out.push_back(t);
+    getComponents<T>(out);
     for (Transform* ch : transform_.children_) ch->gameObject().getComponentsInChildren<T>(out, includeInactive);
   }
   template <typename T>

@@ -106,22 +106,33 @@ class World {
     for (const auto& o : objects_) {
       if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
       for (const auto& c : o->components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_ && (includeInactive || c->enabled_))
-          return t;
+        if (!c->destroying_ && (includeInactive || c->enabled_))
+          if (T* t = componentAs<T>(c.get())) return t;
     }
     return nullptr;
   }
   template <typename T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    findObjectsOfType<T>(out, includeInactive);
+    return out;
+  }
+  // Replaces the contents of `out` (which keeps its storage between calls).
+  template <typename T>
+  void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (const auto& o : objects_) {
       if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
       for (const auto& c : o->components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_ && (includeInactive || c->enabled_))
-          out.push_back(t);
+        if (!c->destroying_ && (includeInactive || c->enabled_))
+          if (T* t = componentAs<T>(c.get())) out.push_back(t);
     }
-    return out;
   }
+  // Changes whenever an object or component is created, destroyed, activated, deactivated,
+  // enabled, disabled or re-parented: what was found before is still right while it holds.
+  uint64_t structureVersion() const { return structureVersion_; }
+  // Whether some awake component listens for the pointer entering or leaving its object.
+  bool hasPointerListeners() const { return pointerListeners_ > 0; }
 
   // ---- scenes ----
   void setSceneSource(SceneSource* source) { sceneSource_ = source; }
@@ -225,6 +236,8 @@ class World {
   std::vector<Component*> updateList_, fixedList_, lateList_, guiList_, ikList_;
   std::vector<Component*> pendingStart_;
   bool listsDirty_ = false;
+  uint64_t structureVersion_ = 0;
+  int pointerListeners_ = 0;
 
   std::vector<std::unique_ptr<Timer>> timers_;
   uint64_t nextTimerId_ = 0;

@@ -5,6 +5,7 @@
 namespace qz {
 
 void World::componentAttached(Component& c) {
+  ++structureVersion_;
   GameObject& o = *c.owner_;
   if (o.building_ || !o.activeInHierarchy_) return;
   if (!c.awoken_) {
@@ -15,6 +16,7 @@ void World::componentAttached(Component& c) {
     if (cb & kLateUpdate) lateList_.push_back(&c);
     if (cb & kOnGUI) guiList_.push_back(&c);
     if (cb & kOnAnimatorIK) ikList_.push_back(&c);
+    if (cb & kOnPointer) ++pointerListeners_;
     c.awake();
   }
   if (c.enabled_ && !c.activeAndEnabled_ && o.activeInHierarchy_ && !c.destroying_) {
@@ -28,6 +30,7 @@ void World::componentAttached(Component& c) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+  ++structureVersion_;
   GameObject& o = *c.owner_;
   if (o.building_ || !o.activeInHierarchy_ || c.destroying_) return;
   if (c.enabled_) {
@@ -41,6 +44,7 @@ void World::componentEnabledChanged(Component& c) {
 void World::setActiveRecursive(GameObject& o, bool parentActive) {
   const bool now = o.activeSelf_ && parentActive && !o.building_;
   if (now == o.activeInHierarchy_) return;
+  ++structureVersion_;
   o.activeInHierarchy_ = now;
   // Index loops: callbacks may add components or children.
   for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -59,6 +63,7 @@ void World::setActiveRecursive(GameObject& o, bool parentActive) {
 }
 
 void World::reparented(GameObject& o) {
+  ++structureVersion_;
   Transform* p = o.transform_.parent_;
   if (p) {
     std::vector<GameObject*> tree;

@@ -11,6 +11,7 @@ namespace qz {
 // ---------------------------------------------------------------- creating
 
 GameObject* World::createObjectInScene(std::string name, Scene& scene, Transform* parent) {
+  ++structureVersion_;
   auto o = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = o.get();
   raw->scene_ = parent ? parent->owner_->scene_ : &scene;
@@ -36,6 +37,7 @@ void World::beginBuild() { ++buildDepth_; }
 
 void World::endBuild() {
   if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+  ++structureVersion_;
   std::vector<GameObject*> built;
   built.swap(built_);
   for (GameObject* o : built) o->building_ = false;
@@ -168,6 +170,8 @@ void World::destroyComponentNow(Component& c) {
     c.onDisable();
   }
   c.destroying_ = true;
+  ++structureVersion_;
+  if (c.awoken_ && (c.type_->callbacks & kOnPointer)) --pointerListeners_;
   if (c.awoken_) c.onDestroy();
   stopRoutines(c);
   cancelInvoke(c, {});
@@ -190,6 +194,7 @@ void World::destroyNow(GameObject& o) {
   if (Transform* p = o.transform_.parent_) std::erase(p->children_, &o.transform_);
   o.transform_.parent_ = nullptr;
   for (GameObject* g : tree) g->markDead();
+  ++structureVersion_;
   listsDirty_ = true;
 }
 

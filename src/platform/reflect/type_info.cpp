@@ -141,6 +141,7 @@ TypeInfo& TypeRegistry::add(TypeInfo info) {
   if (hasType && target->type != info.type) {
     if (auto it = byType_.find(target->type); it != byType_.end() && it->second == target) byType_.erase(it);
     target->type = info.type;
+    target->casts.clear();
   }
   if (hasType) {
     byType_[target->type] = target;
@@ -196,6 +197,19 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
   out.reserve(types_.size());
   for (const auto& t : types_) out.push_back(t.get());
   return out;
+}
+
+uint32_t nextCastSlot() {
+  static uint32_t next = 0;
+  return next++;
+}
+
+int32_t TypeInfo::learnCast(uint32_t slot, const void* object, const void* cast) const {
+  if (slot >= casts.size()) casts.resize(slot + 1, kCastUnknown);
+  const int32_t offset =
+      cast ? static_cast<int32_t>(static_cast<const char*>(cast) - static_cast<const char*>(object)) : kNotCast;
+  casts[slot] = offset;
+  return offset;
 }
 
 const TypeInfo& typeInfoFor(std::type_index type, std::string_view fallbackName, uint32_t callbacks) {

@@ -72,6 +72,7 @@ enum CallbackBits : uint32_t {
   kLateUpdate = 1u << 2,
   kOnGUI = 1u << 3,
   kOnAnimatorIK = 1u << 4,
+  kOnPointer = 1u << 5,  // onPointerEnter or onPointerExit
 };
 
 struct TypeInfo {
@@ -87,7 +88,23 @@ struct TypeInfo {
 
   const FieldInfo* field(std::string_view n) const;
   const MethodInfo* method(std::string_view n) const;
+
+  // Type checks on components of this type (see componentAs in component.h): per asked-for type,
+  // where that base sits in this type's objects, or that it is none. Learnt on first meeting.
+  static constexpr int32_t kCastUnknown = INT32_MIN, kNotCast = INT32_MIN + 1;
+  mutable std::vector<int32_t> casts;
+  int32_t castOffset(uint32_t slot) const { return slot < casts.size() ? casts[slot] : kCastUnknown; }
+  // Records what a dynamic_cast of `object` (an object of this type) to the asked-for type gave.
+  int32_t learnCast(uint32_t slot, const void* object, const void* cast) const;
 };
+
+// A number for each type that components are asked to be (the index into TypeInfo::casts).
+uint32_t nextCastSlot();
+template <typename T>
+uint32_t castSlot() {
+  static const uint32_t slot = nextCastSlot();
+  return slot;
+}
 
 class TypeRegistry {
  public:

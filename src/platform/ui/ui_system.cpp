@@ -51,12 +51,23 @@ void UiSystem::pointerAt(float x, float y, bool down) {
   Overlay::setPointer(pointer_, down_, releasedThisFrame_);
 }
 
-GameObject* UiSystem::hovered() const { return hovered_.empty() ? nullptr : hovered_.front().get(); }
+GameObject* UiSystem::hovered() const {
+  if (hoverStale_) {
+    hitObjects(pointer_, hovered_);
+    hoverStale_ = false;
+  }
+  return hovered_.empty() ? nullptr : hovered_.front().get();
+}
 
 void UiSystem::dispatch(Vector2 position, bool down, bool pressed, bool released) {
   const bool moved = !(position == pointer_);
   pointer_ = position;
-  updateHover(position);
+  // Listeners hear every change of what is under the pointer, and widgets may move under a still
+  // one (their layout is plain fields), so with listeners the test runs each frame.
+  if (world_.hasPointerListeners())
+    updateHover(position);
+  else
+    hoverStale_ = true;
 
   auto press = [&] {
     GameObject* hit = hovered();
@@ -88,10 +99,15 @@ void UiSystem::dispatch(Vector2 position, bool down, bool pressed, bool released
   down_ = down;
 }
 
+void UiSystem::hitObjects(Vector2 position, std::vector<Ref<GameObject>>& out) const {
+  out.clear();
+  if (Graphic* g = raycastRoots(position))
+    for (Transform* t = &g->gameObject().transform(); t; t = t->parent()) out.emplace_back(&t->gameObject());
+}
+
 void UiSystem::updateHover(Vector2 position) {
-  std::vector<Ref<GameObject>> now;
-  if (Graphic* g = raycast(world_, position))
-    for (Transform* t = &g->gameObject().transform(); t; t = t->parent()) now.emplace_back(&t->gameObject());
+  std::vector<Ref<GameObject>>& now = hoverScratch_;
+  hitObjects(position, now);
 
   auto contains = [](const std::vector<Ref<GameObject>>& list, const GameObject* o) {
     return std::any_of(list.begin(), list.end(), [o](const Ref<GameObject>& r) { return r.get() == o; });
@@ -106,6 +122,8 @@ void UiSystem::updateHover(Vector2 position) {
 
   const std::vector<Ref<GameObject>> before = std::move(hovered_);
   hovered_ = now;
+  hoverStale_ = false;
+  if (before.empty() && now.empty()) return;
   // Leave the deepest first, enter the outermost first.
   for (const Ref<GameObject>& r : before)
     if (GameObject* o = r.get(); o && !contains(now, o)) notify(*o, false);
@@ -126,26 +144,30 @@ struct HitSearch {
 
   void visit(GameObject& o, const LayoutFrame& frame, bool takesPointer, int sortOrder) {
     if (!o.activeInHierarchy()) return;
-    if (const Canvas* c = o.getComponent<Canvas>(); c && !c->enabled()) return;  // hides its tree
+    const Canvas* canvas = o.getComponent<Canvas>();
+    if (canvas && !canvas->enabled()) return;  // hides its tree
     bool reset = false, blocks = true;
-    for (const PanelGroup* g : o.getComponents<PanelGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o.components()) {
+      const PanelGroup* g = c->destroying() ? nullptr : componentAs<PanelGroup>(c.get());
+      if (!g || !g->enabled()) continue;
       reset = reset || g->ignoreParentGroups;
       blocks = blocks && g->blocksRaycasts;
     }
     takesPointer = (reset || takesPointer) && blocks;
-    if (const Canvas* c = o.getComponent<Canvas>(); c && c->overrideSorting) sortOrder = c->sortOrder;
+    if (canvas && canvas->overrideSorting) sortOrder = canvas->sortOrder;
 
     const int mine = seq++;
     if (takesPointer)
-      for (Graphic* g : o.getComponents<Graphic>())
-        if (g->isActiveAndEnabled() && g->raycastTarget && Backdrop::coverOf(*g, frame).contains(point) &&
+      for (const auto& c : o.components()) {
+        Graphic* g = c->destroying() ? nullptr : componentAs<Graphic>(c.get());
+        if (g && g->isActiveAndEnabled() && g->raycastTarget && Backdrop::coverOf(*g, frame).contains(point) &&
             better(sortOrder, mine)) {
           best = g;
           bestSort = sortOrder;
           bestSeq = mine;
           break;
         }
+      }
     for (Transform* child : o.transform().children()) {
       GameObject& ch = child->gameObject();
       visit(ch, childFrame(frame, ch), takesPointer, sortOrder);
@@ -158,13 +180,34 @@ struct HitSearch {
   }
 };
 
+Graphic* hitAmong(const std::vector<Canvas*>& roots, Vector2 screenPoint) {
+  HitSearch search{screenPoint};
+  for (Canvas* c : roots) search.visit(c->gameObject(), canvasFrame(*c), true, c->sortOrder);
+  return search.best;
+}
+
+void collectRoots(const World& world, std::vector<Canvas*>& canvases, std::vector<Canvas*>& roots) {
+  world.findObjectsOfType<Canvas>(canvases);
+  roots.clear();
+  for (Canvas* c : canvases)
+    if (c->isRoot()) roots.push_back(c);
+}
+
 }  // namespace
 
 Graphic* UiSystem::raycast(const World& world, Vector2 screenPoint) {
-  HitSearch search{screenPoint};
-  for (Canvas* c : world.findObjectsOfType<Canvas>())
-    if (c->isRoot()) search.visit(c->gameObject(), canvasFrame(*c), true, c->sortOrder);
-  return search.best;
+  std::vector<Canvas*> canvases, roots;
+  collectRoots(world, canvases, roots);
+  return hitAmong(roots, screenPoint);
+}
+
+Graphic* UiSystem::raycastRoots(Vector2 position) const {
+  ++hitTests_;
+  if (rootsVersion_ != world_.structureVersion()) {
+    collectRoots(world_, canvases_, roots_);
+    rootsVersion_ = world_.structureVersion();
+  }
+  return hitAmong(roots_, position);
 }
 
 Selectable* UiSystem::selectableFor(GameObject& object) {

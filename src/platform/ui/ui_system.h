@@ -11,6 +11,7 @@
 // widget that took the press; sliders and scroll bars follow the pointer while it is held.
 //
 // The overlay pass (see overlay.h) is open from after the frame's updates until rendering.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 
 namespace qz {
 
+class Canvas;
 class Graphic;
 class Selectable;
 
@@ -42,6 +44,8 @@ class UiSystem : public WorldSystem {
   bool pointerDown() const { return down_; }
   // The object the pointer is over (the hit graphic's), or nullptr.
   GameObject* hovered() const;
+  // How many times the system has hit-tested the UI (it does so only when something needs it).
+  int64_t hitTests() const { return hitTests_; }
 
   // The topmost graphic that takes the pointer at a screen point.
   static Graphic* raycast(const World& world, Vector2 screenPoint);
@@ -61,6 +65,9 @@ class UiSystem : public WorldSystem {
  private:
   void dispatch(Vector2 position, bool down, bool pressed, bool released);
   void updateHover(Vector2 position);
+  // The hit test against the root canvases, kept while the world's structure holds.
+  Graphic* raycastRoots(Vector2 position) const;
+  void hitObjects(Vector2 position, std::vector<Ref<GameObject>>& out) const;
 
   World& world_;
   bool readsInput_ = true;
@@ -68,7 +75,14 @@ class UiSystem : public WorldSystem {
   bool down_ = false;
   bool releasedThisFrame_ = false;
   bool releasedBetweenFrames_ = false;
-  std::vector<Ref<GameObject>> hovered_;  // the hit object first, then its ancestors
+  // The hit object first, then its ancestors. Without pointer listeners nobody hears entering
+  // and leaving, so it is only worked out when asked for (a press, a release, hovered()).
+  mutable std::vector<Ref<GameObject>> hovered_;
+  mutable bool hoverStale_ = false;
+  std::vector<Ref<GameObject>> hoverScratch_;
+  mutable std::vector<Canvas*> canvases_, roots_;
+  mutable uint64_t rootsVersion_ = ~uint64_t{0};
+  mutable int64_t hitTests_ = 0;
   Ref<Selectable> pressed_;
 };
 
