@@ -1,6 +1,7 @@
 // Per-frame dispatch cost: 10,000 components with a per-frame callback, measured against a bare
-// loop making the same virtual call over a contiguous array in the same run, and the heap
-// allocations a steady-state frame makes (there should be none).
+// loop making the same indirect call over the same components in the same run (compiled so that
+// the call stays a real indirect one: guessing the target and inlining it would measure nothing),
+// and the heap allocations a steady-state frame makes (there should be none).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -36,15 +37,11 @@ struct Spinner : Component {
   void update() override { ++ticks; }
 };
 
-// The same work behind the same kind of virtual call, without the engine.
-struct BareBase {
-  virtual ~BareBase() = default;
-  virtual void update() = 0;
-};
-struct BareSpinner : BareBase {
-  int ticks = 0;
-  void update() override { ++ticks; }
-};
+// The same components' update through a plain loop, without the engine's bookkeeping.
+[[gnu::noinline, gnu::optimize("no-devirtualize", "no-devirtualize-speculatively")]] void callEach(
+    const std::vector<Component*>& list) {
+  for (Component* c : list) c->update();
+}
 
 constexpr int kComponents = 10000;
 
@@ -52,9 +49,9 @@ static void BM_FrameDispatch(benchmark::State& state) {
   Log::setMuted(true);
   World world;
   for (int i = 0; i < kComponents; ++i) world.createObject("o")->addComponent<Spinner>();
-  std::vector<BareSpinner> bare(kComponents);
-  std::vector<BareBase*> barePtrs;
-  for (auto& b : bare) barePtrs.push_back(&b);
+  std::vector<Component*> same;
+  for (const auto& o : world.objects())
+    for (const auto& c : o->components()) same.push_back(c.get());
   for (int i = 0; i < 10; ++i) world.frame(1.f / 60.f);  // warm up: starts, list growth
 
   using Clock = std::chrono::steady_clock;
@@ -67,7 +64,7 @@ static void BM_FrameDispatch(benchmark::State& state) {
     world.frame(1.f / 60.f);
     const auto t1 = Clock::now();
     allocations += g_allocations.load(std::memory_order_relaxed) - before;
-    for (BareBase* b : barePtrs) b->update();
+    callEach(same);
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
     engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
@@ -75,8 +72,8 @@ static void BM_FrameDispatch(benchmark::State& state) {
     ++frames;
   }
   state.counters["ns_per_component"] = engineNs / double(frames) / kComponents;
-  state.counters["bare_ns_per_call"] = bareNs / double(frames) / kComponents;
-  state.counters["ratio_to_bare"] = engineNs / bareNs;
+  state.counters["indirect_ns_per_call"] = bareNs / double(frames) / kComponents;
+  state.counters["ratio_to_indirect"] = engineNs / bareNs;
   state.counters["allocs_per_frame"] = double(allocations) / double(frames);
 }
 BENCHMARK(BM_FrameDispatch)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,5 @@
 // Whole headless frames of the real gameplay scenes, run by the game's own host with the player's
-// car driving a wide circle: microseconds and heap allocations per frame after a warm-up. The open
+// car driving at part throttle: microseconds and heap allocations per frame after a warm-up. The open
 // world also runs with extra cars on its ring road, each a copy of the car template driven by its
 // AI driver (the bench's own stand-in for the city's traffic), for how the frame grows with cars.
 //   build/release/frame_bench
@@ -49,7 +49,7 @@ namespace qz {
 namespace {
 
 constexpr int kWarmUpFrames = 300;  // 5 s: scene started, car rolling, lists and caches grown
-constexpr int kMeasuredFrames = 600;
+constexpr int kMeasuredFrames = 300;  // 5 s more: the open world's car is still on its straight
 
 // A loop round the ring road, `inset` metres inside its centre line, driven clockwise.
 GameObject* ringRoute(World& world, float inset) {
@@ -137,11 +137,17 @@ void runFrames(benchmark::State& state, const std::string& scene, int extraCars)
   AssetLibrary lib;
   lib.loadProject();
   spawnRingCars(world, lib, extraCars);
-  game.host->runFrame();
-  // A mission level opens on its objective; closing it starts the drive.
+  // The open world takes its first second to hand the car over; the axes wait for it.
+  for (int i = 0; i < 60; ++i) game.host->runFrame();
+  // A mission level opens on its objective; closing it starts the drive up its road. In the open
+  // world the car starts from the south end of Main Street, heading north along it (the extra cars
+  // keep to the ring road, which it only crosses much later).
   if (world.findByPath("/Canvas/ObjectivePanel/Ok", false)) UiSystem::clickPath(world, "/Canvas/ObjectivePanel/Ok");
-  Input::setAxis("Vertical", 0.6f);
-  Input::setAxis("Horizontal", 0.35f);
+  if (Car* car = playerCar(world); car && scene == "QZ_Gameplay_OpenWorld") {
+    car->placeAt({0.f, 0.1f, -200.f}, Quaternion::euler(0.f, 0.f, 0.f));
+    for (int i = 0; i < 30; ++i) game.host->runFrame();
+  }
+  Input::setAxis("Vertical", 0.5f);
   for (int i = 0; i < kWarmUpFrames; ++i) game.host->runFrame();
 
   using Clock = std::chrono::steady_clock;

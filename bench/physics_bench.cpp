@@ -1,12 +1,14 @@
 // Physics step costs. The driving scene of a level: 300 static boxes (ground and scenery), 20 cars
 // (a body on four wheels, rear wheels driven) and 30 loose props, stepped once by the fixed step
 // through our layer, and the same scene built directly on Bullet (its ray-cast vehicle for the
-// cars) stepped the same way in the same run, for the layer's overhead. Then the cost of handing
-// contacts to components: 200 bodies resting in trigger volumes.
+// cars) stepped the same way in the same run, for the layer's overhead. The argument multiplies
+// every kind of body (1, 4, 16). Then the cost of handing contacts to components: 200 bodies
+// resting in trigger volumes.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,22 +37,26 @@ struct Layout {
   std::vector<Vector3> cars, props;
   Vector3 wheelSpots[4] = {{-0.8f, 0.f, 1.3f}, {0.8f, 0.f, 1.3f}, {-0.8f, 0.f, -1.3f}, {0.8f, 0.f, -1.3f}};
 
-  Layout() {
-    statics.push_back({{0.f, -0.5f, 0.f}, {2000.f, 1.f, 2000.f}});  // the ground
-    for (int i = 1; i < kStaticBoxes; ++i) {
+  explicit Layout(int scale) {
+    statics.push_back({{0.f, -0.5f, 0.f}, {4000.f, 1.f, 4000.f}});  // the ground
+    for (int i = 1; i < kStaticBoxes * scale; ++i) {
       // Scenery along both sides of the car lanes: kerbs, walls, buildings.
       const int row = i % 30, col = i / 30;
       const float x = (col % 2 == 0 ? -1.f : 1.f) * (60.f + 8.f * float(col));
       statics.push_back({{x, 1.f, -150.f + 10.f * float(row)}, {4.f, 2.f + float(i % 5), 4.f}});
     }
-    for (int i = 0; i < kCars; ++i) cars.push_back({-50.f + 5.f * float(i), 0.45f, 0.f});
-    for (int i = 0; i < kProps; ++i) props.push_back({-45.f + 3.f * float(i), 0.25f + 0.3f * float(i % 2), 40.f});
+    // More cars line up in rows behind the first, more props in rows beyond the first.
+    for (int i = 0; i < kCars * scale; ++i) cars.push_back({-50.f + 5.f * float(i % kCars), 0.45f, -12.f * float(i / kCars)});
+    for (int i = 0; i < kProps * scale; ++i)
+      props.push_back({-45.f + 3.f * float(i % kProps), 0.25f + 0.3f * float(i % 2), 40.f + 3.f * float(i / kProps)});
   }
 };
 
-const Layout& layout() {
-  static const Layout l;
-  return l;
+const Layout& layout(int scale) {
+  static std::map<int, std::unique_ptr<Layout>> layouts;
+  auto& l = layouts[scale];
+  if (!l) l = std::make_unique<Layout>(scale);
+  return *l;
 }
 
 // ---------------------------------------------------------------- through our layer
@@ -59,8 +65,8 @@ struct LayerScene {
   World world;
   PhysicsWorld physics{world};
 
-  LayerScene() {
-    const Layout& l = layout();
+  explicit LayerScene(int scale) {
+    const Layout& l = layout(scale);
     for (const Layout::Box& b : l.statics) {
       GameObject* o = world.createObject("Static");
       o->transform().setPosition(b.at);
@@ -127,12 +133,12 @@ struct RawScene {
     return bodies.back().get();
   }
 
-  RawScene() {
+  explicit RawScene(int scale) {
     world.setGravity(btVector3(0, -9.81f, 0));
     // Tuned the way our layer runs Bullet, so that the ratio measures the layer, not settings:
     // static geometry sleeps and its boxes are not refreshed every step.
     world.setForceUpdateAllAabbs(false);
-    const Layout& l = layout();
+    const Layout& l = layout(scale);
     // Static geometry as fixed rigid bodies: Bullet's vehicle ray caster only stands on those. The
     // ground is a plane here: Bullet's own ray test misses the top of a 2 km box (our layer tests
     // boxes exactly).
@@ -190,35 +196,35 @@ struct RawScene {
 
 void BM_DrivingSceneStep_Layer(benchmark::State& state) {
   Log::setMuted(true);
-  LayerScene scene;
+  LayerScene scene(int(state.range(0)));
   for (auto _ : state) scene.physics.simulate(kStep);
   state.counters["wheels_grounded"] = scene.physics.lastStepStats().wheelsGrounded;
   double speed = 0.0;
   for (Rigidbody* rb : scene.physics.rigidbodies())
-    if (rb->mass() == kCarMass) speed += rb->velocity().magnitude() / kCars;
+    if (rb->mass() == kCarMass) speed += rb->velocity().magnitude() / double(kCars * state.range(0));
   state.counters["car_speed"] = speed;
 }
-BENCHMARK(BM_DrivingSceneStep_Layer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingSceneStep_Layer)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_DrivingSceneStep_RawBullet(benchmark::State& state) {
-  RawScene scene;
+  RawScene scene(int(state.range(0)));
   for (auto _ : state) scene.world.stepSimulation(kStep, 0);
   int grounded = 0;
   double speed = 0.0;
   for (const auto& v : scene.vehicles) {
     for (int w = 0; w < v->getNumWheels(); ++w) grounded += v->getWheelInfo(w).m_raycastInfo.m_isInContact;
-    speed += v->getRigidBody()->getLinearVelocity().length() / kCars;
+    speed += v->getRigidBody()->getLinearVelocity().length() / double(kCars * state.range(0));
   }
   state.counters["wheels_grounded"] = grounded;
   state.counters["car_speed"] = speed;
 }
-BENCHMARK(BM_DrivingSceneStep_RawBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingSceneStep_RawBullet)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // Both scenes stepped alternately in one loop, so that the ratio sees the same machine state.
 void BM_DrivingSceneStep_OverheadRatio(benchmark::State& state) {
   Log::setMuted(true);
-  LayerScene layer;
-  RawScene raw;
+  LayerScene layer(int(state.range(0)));
+  RawScene raw(int(state.range(0)));
   using Clock = std::chrono::steady_clock;
   double layerSeconds = 0.0, rawSeconds = 0.0;
   for (auto _ : state) {
@@ -235,7 +241,7 @@ void BM_DrivingSceneStep_OverheadRatio(benchmark::State& state) {
   state.counters["raw_us"] = rawSeconds / n * 1e6;
   state.counters["overhead_ratio"] = rawSeconds > 0.0 ? layerSeconds / rawSeconds : 0.0;
 }
-BENCHMARK(BM_DrivingSceneStep_OverheadRatio)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingSceneStep_OverheadRatio)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- contact dispatch
 

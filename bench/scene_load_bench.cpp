@@ -1,5 +1,7 @@
 // Loading a large scene file: full load (read, check every value and reference, build into a
-// world) against parsing the same JSON alone, to keep the loader's own cost in view.
+// world) against parsing the same JSON alone, to keep the loader's own cost in view. Then every
+// real scene of the game (each file in assets/scenes), loaded by the game's own host into its
+// world, against parsing that scene's own file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_host.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/reflect/reflect.h"
@@ -194,7 +197,64 @@ void BM_SceneParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A real scene replacing a small one in the running game, as a scene load does; between runs the
+// small scene comes back (untimed). Templates are read on first use and kept, as in play.
+void BM_RealSceneLoad(benchmark::State& state, const std::string& scene) {
+  Log::setMuted(true);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qz_scene_bench_game_" + std::to_string(::getpid()));
+  GameOptions options;
+  options.dataDir = dir;
+  options.memoryPrefs = true;
+  options.seed = 3;
+  options.startScene = "FakeLoading";
+  GameHost host(options);
+  if (!host.start()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  World& world = host.world();
+  std::ifstream in(std::filesystem::path(QZ_ASSET_DIR) / "scenes" / (scene + ".json"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  world.loadSceneNow(scene);  // templates and clips read once, as the first load in play does
+  double loadTotal = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.loadSceneNow("FakeLoading");
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = world.loadSceneNow(scene);
+    loadTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!ok) {
+      state.SkipWithError("the scene did not load");
+      break;
+    }
+  }
+  host.stop();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  const double load = loadTotal / double(state.iterations());
+  const double parse = parseSeconds(text.str());
+  state.counters["load_ms"] = load * 1e3;
+  state.counters["parse_ms"] = parse * 1e3;
+  state.counters["load_over_parse"] = load / parse;
+}
+
 }  // namespace
 }  // namespace qz
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<std::string> scenes;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(QZ_ASSET_DIR) / "scenes"))
+    if (e.path().extension() == ".json") scenes.push_back(e.path().stem().string());
+  std::sort(scenes.begin(), scenes.end());
+  for (const std::string& s : scenes)
+    benchmark::RegisterBenchmark(("BM_RealSceneLoad/" + s).c_str(), qz::BM_RealSceneLoad, s)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

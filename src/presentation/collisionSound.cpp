@@ -61,8 +61,7 @@ void collisionSound::ProcessContact(const Collision& collision) {
 void collisionSound::update() {
   if (idle_) return;
   if (masterMixer) {
-    const auto groups = masterMixer->findMatchingGroups("collisions");
-    if (!groups.empty()) colAudio->outputGroup = groups.front();
+    if (const std::string* group = masterMixer->firstMatchingGroup("collisions")) colAudio->outputGroup = *group;
   }
   const float now = world().time();
   if (now - lastTime >= interval) {

@@ -164,6 +164,12 @@ std::vector<std::string> AudioMixer::findMatchingGroups(std::string_view text) c
   return out;
 }
 
+const std::string* AudioMixer::firstMatchingGroup(std::string_view text) const {
+  for (const auto& g : groups_)
+    if (std::string_view(g.name).starts_with(text)) return &g.name;
+  return nullptr;
+}
+
 bool AudioMixer::addGroup(std::string name, std::string_view parent) {
   if (name.empty() || hasGroup(name)) return false;
   const int p = indexOf(parent.empty() ? kMasterGroup : parent);

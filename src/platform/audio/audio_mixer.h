@@ -67,6 +67,8 @@ class AudioMixer {
   bool hasGroup(std::string_view group) const { return indexOf(group) >= 0; }
   // Names of the groups whose name begins with `text`, in declaration order.
   std::vector<std::string> findMatchingGroups(std::string_view text) const;
+  // The first of them, or nullptr.
+  const std::string* firstMatchingGroup(std::string_view text) const;
   // Adds a group under `parent` (Master when empty); false when the name is taken or the parent
   // unknown.
   bool addGroup(std::string name, std::string_view parent = {});

@@ -37,9 +37,10 @@ class Transform {
   // Every write to a transform (its local values or its parent) takes the next stamp of one
   // process-wide clock, so a reader that keeps the clock's value from its last look can tell
   // whether this transform or any of its parents has been written since.
+  // `above`, when given, is a parent where the look stops (it and its own parents are not asked).
   static uint64_t stampClock() { return clock_; }
-  bool writtenSince(uint64_t stamp) const {
-    for (const Transform* t = this; t; t = t->parent_)
+  bool writtenSince(uint64_t stamp, const Transform* above = nullptr) const {
+    for (const Transform* t = this; t && t != above; t = t->parent_)
       if (t->stamp_ > stamp) return true;
     return false;
   }

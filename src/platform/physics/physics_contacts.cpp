@@ -21,6 +21,7 @@ struct Point {
   ColliderSlot* b;
   bool trigger;
   PhysicsWorld::Impl::RawContact c;
+  int seq = 0;  // found in this order: points of one pair keep it
 };
 
 bool reportable(const ColliderSlot* s0, const ColliderSlot* s1) {
@@ -72,8 +73,11 @@ void PhysicsWorld::Impl::gatherPairs() {
     points.push_back(Point{swap ? s1 : s0, swap ? s0 : s1, true, {}});
   }
   triggerHits.clear();
-  std::stable_sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
-    return x.a->id != y.a->id ? x.a->id < y.a->id : x.b->id < y.b->id;
+  // Sorting by the order found as well keeps it stable without the buffer stable_sort allocates.
+  for (size_t i = 0; i < points.size(); ++i) points[i].seq = int(i);
+  std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
+    if (x.a->id != y.a->id) return x.a->id < y.a->id;
+    return x.b->id != y.b->id ? x.b->id < y.b->id : x.seq < y.seq;
   });
   for (const Point& p : points) {
     if (scratchPairs.empty() || scratchPairs.back().a != p.a || scratchPairs.back().b != p.b) {

@@ -99,7 +99,9 @@ void describeCollision(Collision& col, int side, const ColliderSlot& self, const
 }  // namespace
 
 void PhysicsWorld::Impl::dispatch() {
-  std::vector<Pair> exits, enters, stays;
+  exits.clear();
+  enters.clear();
+  stays.clear();
   classifyPairs(pairs, scratchPairs, exits, enters, stays);
   pairs.swap(scratchPairs);
   contacts.swap(scratchContacts);

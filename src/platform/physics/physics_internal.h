@@ -82,6 +82,7 @@ struct PhysicsWorld::Impl {
   std::vector<RawContact> contacts;
   std::vector<Pair> scratchPairs;
   std::vector<RawContact> scratchContacts;
+  std::vector<Pair> exits, enters, stays;  // of the last dispatch (kept for their storage)
   Collision collision;  // reused for each collision callback
 
   // ---- joining and leaving (physics_join.cpp) ----
@@ -120,6 +121,8 @@ struct PhysicsWorld::Impl {
 
   // ---- wheels (wheel_collider.cpp; the ray is in physics_queries.cpp) ----
   void stepWheels(physics_detail::BodySlot& b, float dt);
+  static physics_detail::Pose wheelPose(WheelCollider& w, const Transform& bodyTransform,
+                                        const physics_detail::Pose& bodyPose);
   // The nearest solid hit of a wheel's ray, ignoring the wheel's own body.
   bool wheelRay(const physics_detail::BodySlot& b, int layer, const btVector3& from, const btVector3& to,
                 float& fraction, btVector3& point, btVector3& normal, physics_detail::ColliderSlot*& hit) const;

@@ -25,12 +25,37 @@ struct Pose {
   Quaternion rotation{};
   Vector3 scale{1.f, 1.f, 1.f};
 };
-inline Pose worldPose(const Transform& t) {
-  if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
-  const Pose p = worldPose(*t.parent());
-  return {p.position + p.rotation * Vector3::scale(p.scale, t.localPosition()), p.rotation * t.localRotation(),
-          Vector3::scale(p.scale, t.localScale())};
+// `local` placed in the frame of `parent`.
+inline Pose combine(const Pose& parent, const Pose& local) {
+  return {parent.position + parent.rotation * Vector3::scale(parent.scale, local.position),
+          parent.rotation * local.rotation, Vector3::scale(parent.scale, local.scale)};
 }
+inline Pose worldPose(const Transform& t) {
+  const Pose local{t.localPosition(), t.localRotation(), t.localScale()};
+  return t.parent() ? combine(worldPose(*t.parent()), local) : local;
+}
+// The pose of `t` in the frame of its parent `frame` (the world when null).
+inline Pose poseWithin(const Transform& t, const Transform* frame) {
+  const Pose local{t.localPosition(), t.localRotation(), t.localScale()};
+  return t.parent() && t.parent() != frame ? combine(poseWithin(*t.parent(), frame), local) : local;
+}
+
+// A transform's world pose, worked out again only when the transform or one of its parents has
+// been written since the last look (the same value either way).
+struct PoseCache {
+  Pose pose;
+  uint64_t stamp = 0;
+  bool valid = false;
+
+  const Pose& of(const Transform& t) {
+    if (!valid || t.writtenSince(stamp)) {
+      pose = worldPose(t);
+      valid = true;
+    }
+    stamp = Transform::stampClock();
+    return pose;
+  }
+};
 
 // `child` in the frame of `frame` (scale stays the child's world scale).
 inline Pose relativePose(const Pose& frame, const Pose& child) {

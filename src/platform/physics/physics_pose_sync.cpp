@@ -57,7 +57,7 @@ bool syncSolids(Impl& m, BodySlot& b, const Pose& p) {
     if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
     s->layer = c.layer();
-    const Pose cp = &c.transform() == &bodyTransform ? p : worldPose(c.transform());
+    const Pose cp = &c.transform() == &bodyTransform ? p : s->seen.of(c.transform());
     if (!(shapeKeyOf(c, cp.scale) == s->key) || c.isTrigger) {
       rebuild = true;
       continue;
@@ -81,7 +81,7 @@ bool syncTriggers(Impl& m, BodySlot& b, const Pose& p) {
   for (ColliderSlot* s : b.triggers) {
     if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
-    const Pose cp = &c.transform() == &bodyTransform ? p : worldPose(c.transform());
+    const Pose cp = &c.transform() == &bodyTransform ? p : s->seen.of(c.transform());
     if (!(shapeKeyOf(c, cp.scale) == s->key)) {
       s->dirty = true;
       m.structureDirty = true;
@@ -99,7 +99,7 @@ bool syncTriggers(Impl& m, BodySlot& b, const Pose& p) {
 
 void syncBodyPose(Impl& m, BodySlot& b) {
   Rigidbody& rb = *b.rb;
-  const Pose p = worldPose(rb.transform());
+  const Pose p = b.seen.of(rb.transform());
   if (const int layer = rb.gameObject().layer(); layer != b.layer) {
     b.layer = b.info.layer = layer;
     m.readd(*b.body);
@@ -121,7 +121,7 @@ void syncOwnPose(Impl& m, ColliderSlot& s) {
   if (reparented(m, s)) return;
   const Collider& c = *s.collider;
   if (s.wheel || s.body || !s.own) return;
-  const Pose cp = worldPose(c.transform());
+  const Pose& cp = s.seen.of(c.transform());
   if (!(shapeKeyOf(c, cp.scale) == s.key)) {
     m.rebuildOwn(s);
     return;

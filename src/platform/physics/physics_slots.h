@@ -70,6 +70,13 @@ struct ColliderSlot {
   int layer = 0;
   Pose pose;      // last pushed world pose of the collider's object
   Pose relative;  // in its body's frame
+  PoseCache seen;  // the object's world pose as last read
+  // A wheel: its pose in the frame of the body it hangs on (kept while nothing between them is
+  // written), and its tyre impulses of the last step, where the next step's solve starts.
+  Pose inBody;
+  uint64_t inBodyStamp = 0;
+  const Transform* inBodyOf = nullptr;
+  float lastLong = 0.f, lastLat = 0.f, lastBrake = 0.f;
   bool inWorld = false;
   bool referenced = false;  // scratch: some pair still refers to it
   // The object of the body the collider last belonged to: it hears the collider's contacts.
@@ -90,6 +97,7 @@ struct BodySlot {
   Vector3 com{};           // centre of mass in the object's frame
   Vector3 lastPosition{};  // object pose last read from or written to the transform
   Quaternion lastRotation{};
+  PoseCache seen;  // the object's world pose as last read
   Vector3 preStepVelocity{};
   bool hasMovePosition = false, hasMoveRotation = false;
   Vector3 movePosition{};

@@ -53,10 +53,10 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     if (!o->activeInHierarchy() || o->destroyRequested()) continue;
     for (const auto& c : o->components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) {
+      if (auto* rb = componentAs<Rigidbody>(c.get())) {
         rb->world_ = this;
         addBody(*rb);
-      } else if (auto* col = dynamic_cast<Collider*>(c.get())) {
+      } else if (auto* col = componentAs<Collider>(c.get())) {
         col->world_ = this;
         addCollider(*col);
       }
@@ -127,8 +127,8 @@ void PhysicsWorld::syncTransforms() {
 void PhysicsWorld::onObjectDestroyed(World&, GameObject& object) {
   // Components normally leave through their own destroy callbacks; this catches any that did not.
   for (const auto& c : object.components()) {
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->world_ == this) removeCollider(*col, true);
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->world_ == this) removeBody(*rb, true);
+    if (auto* col = componentAs<Collider>(c.get()); col && col->world_ == this) removeCollider(*col, true);
+    if (auto* rb = componentAs<Rigidbody>(c.get()); rb && rb->world_ == this) removeBody(*rb, true);
   }
 }
 
@@ -136,9 +136,14 @@ void PhysicsWorld::onObjectDestroyed(World&, GameObject& object) {
 
 std::vector<Collider*> PhysicsWorld::colliders() const {
   std::vector<Collider*> out;
+  colliders(out);
+  return out;
+}
+
+void PhysicsWorld::colliders(std::vector<Collider*>& out) const {
+  out.clear();
   for (const auto& s : impl_->colliders)
     if (s->live) out.push_back(s->collider);
-  return out;
 }
 
 std::vector<Rigidbody*> PhysicsWorld::rigidbodies() const {

@@ -85,6 +85,8 @@ class PhysicsWorld final : public WorldSystem {
   // ---- what is in the world ----
   // Active colliders (wheels included), in the order they joined.
   std::vector<Collider*> colliders() const;
+  // The same into `out` (replaced; its storage is kept between calls).
+  void colliders(std::vector<Collider*>& out) const;
   std::vector<Rigidbody*> rigidbodies() const;
   std::vector<WheelCollider*> wheels() const;
 

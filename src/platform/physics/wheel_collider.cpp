@@ -86,6 +86,21 @@ float WheelFrictionCurve::evaluate(float slip) const {
 
 // ---------------------------------------------------------------- the step
 
+// A wheel's pose from its body's: its place in the body's frame is kept while nothing between the
+// two is written.
+Pose PhysicsWorld::Impl::wheelPose(WheelCollider& w, const Transform& bodyTransform, const Pose& bodyPose) {
+  const Transform& t = w.transform();
+  if (&t == &bodyTransform) return bodyPose;
+  ColliderSlot* s = w.slot_;
+  if (!s) return worldPose(t);
+  if (s->inBodyOf != &bodyTransform || t.writtenSince(s->inBodyStamp, &bodyTransform)) {
+    s->inBodyOf = t.isChildOf(bodyTransform) ? &bodyTransform : nullptr;
+    if (s->inBodyOf) s->inBody = poseWithin(t, &bodyTransform);
+  }
+  s->inBodyStamp = Transform::stampClock();
+  return s->inBodyOf ? combine(bodyPose, s->inBody) : worldPose(t);
+}
+
 void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
   btRigidBody& body = *b.body;
   Rigidbody& rb = *b.rb;
@@ -98,6 +113,8 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
   const bool forces = simulated && body.isActive();
   const btVector3 gdt = rb.useGravity_ ? toBt(owner.gravity_) * dt : btVector3(0, 0, 0);
   const btVector3 com = body.getCenterOfMassPosition();
+  const Transform& bodyTransform = rb.transform();
+  const Pose& bodyPose = b.seen.of(bodyTransform);
 
   static thread_local std::vector<WheelContact> contacts;
   contacts.clear();
@@ -108,7 +125,7 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
     c.radius = std::max(w->radius, 0.01f);
     c.inertia = wheelInertia(*w);
     const float travelMax = std::max(w->suspensionDistance, 0.f);
-    const Pose wp = worldPose(w->transform());
+    const Pose wp = wheelPose(*w, bodyTransform, bodyPose);
     const Vector3 up = wp.rotation * Vector3::up();
     const Vector3 anchor = wp.position + wp.rotation * Vector3::scale(wp.scale, w->center);
     const float rayLength = travelMax + c.radius;
@@ -227,6 +244,30 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
     body.applyImpulse(j, c.rel);
     if (c.groundDynamic) c.ground->applyImpulse(-j, c.point - c.ground->getCenterOfMassPosition());
   };
+  // The last step's impulses first (within this step's limits): a car that keeps its grip needs
+  // only a pass or two to correct them.
+  for (WheelContact& c : contacts) {
+    WheelCollider& w = *c.wheel;
+    const ColliderSlot* slot = w.slot_;
+    if (!slot) continue;
+    if (c.brakeLimit > 0.f) {
+      c.accBrake = Mathf::clamp(slot->lastBrake, -c.brakeLimit, c.brakeLimit);
+      w.omega_ += c.accBrake / c.inertia;
+    }
+    if (!c.grounded || !forces) continue;
+    const float maxLong = c.limitLong * dt, maxLat = c.limitLat * dt;
+    float l = maxLong > 0.f ? Mathf::clamp(slot->lastLong, -maxLong, maxLong) : 0.f;
+    float t = maxLat > 0.f ? Mathf::clamp(slot->lastLat, -maxLat, maxLat) : 0.f;
+    const float el = maxLong > 0.f ? l / maxLong : 0.f, et = maxLat > 0.f ? t / maxLat : 0.f;
+    if (const float r = std::sqrt(el * el + et * et); r > 1.f) {
+      l /= r;
+      t /= r;
+    }
+    c.accLong = l;
+    c.accLat = t;
+    if (l != 0.f || t != 0.f) apply(c, c.fwd * l + c.side * t);
+    w.omega_ -= l * c.radius / c.inertia;
+  }
   for (int it = 0; it < kSolverIterations; ++it) {
     float largest = 0.f;  // biggest impulse change of the pass: stop once nothing moves
     for (WheelContact& c : contacts) {
@@ -295,6 +336,11 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
   // What the step left: slips, spin, pose.
   for (WheelContact& c : contacts) {
     WheelCollider& w = *c.wheel;
+    if (ColliderSlot* slot = w.slot_) {
+      slot->lastBrake = c.accBrake;
+      slot->lastLong = c.grounded && forces ? c.accLong : 0.f;
+      slot->lastLat = c.grounded && forces ? c.accLat : 0.f;
+    }
     w.omega_ = Mathf::clamp(w.omega_, -kMaxWheelSpin, kMaxWheelSpin);
     w.spinDegrees_ = std::fmod(w.spinDegrees_ + w.omega_ * dt * Mathf::Rad2Deg, 360.f);
     if (!c.grounded) {

@@ -81,7 +81,7 @@ void deliver(const PairState& pair, int phase, Collider2D& self, Collider2D& oth
     for (const Ref<Component>& ref : comps) {
       Component* c = ref.get();
       if (!c || !c->isActiveAndEnabled() || c->destroying()) continue;
-      auto* l = dynamic_cast<Contact2DListener*>(c);
+      auto* l = componentAs<Contact2DListener>(c);
       if (!l) continue;
       if (pair.trigger)
         (l->*kTriggerCallbacks[phase])(other);

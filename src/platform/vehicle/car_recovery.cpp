@@ -184,9 +184,11 @@ bool CarRecovery::overVoid(const Car& car) const {
 
 float CarRecovery::lowestRoad() const {
   float lowest = std::numeric_limits<float>::infinity();
-  if (PhysicsWorld* physics = PhysicsWorld::of(world()))
-    for (const Collider* c : physics->colliders())
+  if (PhysicsWorld* physics = PhysicsWorld::of(world())) {
+    physics->colliders(colliders_);
+    for (const Collider* c : colliders_)
       if (isRoad(*c, roadLayers)) lowest = std::min(lowest, c->bounds().min().y);
+  }
   return lowest;
 }
 

@@ -6,6 +6,8 @@
 // The car is put down upright on the nearest road (a collider on roadLayers), a little inside
 // its edge, heading along the road the way the car pointed, and standing still. Nothing else
 // about the car or the game changes: fuel, damage, nitro and the level's progress stay.
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -14,6 +16,7 @@
 namespace qz {
 
 class Car;
+class Collider;
 template <typename T>
 class TypeBuilder;
 
@@ -46,6 +49,7 @@ class CarRecovery : public Component {
  private:
   bool overVoid(const Car& car) const;
   float lowestRoad() const;
+  mutable std::vector<Collider*> colliders_;  // scratch of lowestRoad, kept for its storage
 
   float lostFor_ = 0.f;
   float upsideDownFor_ = 0.f;
