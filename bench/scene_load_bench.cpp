@@ -1,7 +1,7 @@
 // Loading a large scene file: full load (read, check every value and reference, build into a
 // world) against parsing the same JSON alone, to keep the loader's own cost in view. Then every
 // real scene of the game (each file in assets/scenes), loaded by the game's own host into its
-// world, against parsing that scene's own file.
+// world, against parsing the JSON it reads (its own file and its templates').
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,8 +198,29 @@ void BM_SceneParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A real scene replacing a small one in the running game, as a scene load does; between runs the
-// small scene comes back (untimed). Templates are read on first use and kept, as in play.
+// The files a scene's load reads: its own and, through every instance, its templates (once each).
+void collectTemplates(const json& v, std::set<std::string>& names) {
+  if (v.is_object()) {
+    if (auto it = v.find("template"); it != v.end() && it->is_string() && names.insert(it->get<std::string>()).second) {
+      std::ifstream in(std::filesystem::path(QZ_ASSET_DIR) / "templates" / (it->get<std::string>() + ".json"));
+      if (in) collectTemplates(json::parse(in, nullptr, false), names);
+    }
+    for (const auto& [key, child] : v.items()) collectTemplates(child, names);
+  } else if (v.is_array()) {
+    for (const auto& child : v) collectTemplates(child, names);
+  }
+}
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A real scene loaded by the running game the first time (its templates not yet read), replacing
+// a small one, against parsing the JSON of the scene's file and of every template it uses. Each
+// run starts a fresh game (untimed), so nothing is cached from the one before.
 void BM_RealSceneLoad(benchmark::State& state, const std::string& scene) {
   Log::setMuted(true);
   const std::filesystem::path dir =
@@ -207,35 +229,41 @@ void BM_RealSceneLoad(benchmark::State& state, const std::string& scene) {
   options.dataDir = dir;
   options.memoryPrefs = true;
   options.seed = 3;
-  options.startScene = "FakeLoading";
-  GameHost host(options);
-  if (!host.start()) {
-    state.SkipWithError("the game did not start");
-    return;
-  }
-  World& world = host.world();
-  std::ifstream in(std::filesystem::path(QZ_ASSET_DIR) / "scenes" / (scene + ".json"), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  world.loadSceneNow(scene);  // templates and clips read once, as the first load in play does
+  options.startScene = "Sandbox";
+  const std::string sceneText = readText(std::filesystem::path(QZ_ASSET_DIR) / "scenes" / (scene + ".json"));
+  std::vector<std::string> texts{sceneText};
+  std::set<std::string> templates;
+  collectTemplates(json::parse(sceneText, nullptr, false), templates);
+  for (const std::string& t : templates)
+    texts.push_back(readText(std::filesystem::path(QZ_ASSET_DIR) / "templates" / (t + ".json")));
   double loadTotal = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    world.loadSceneNow("FakeLoading");
+    auto host = std::make_unique<GameHost>(options);
+    const bool started = host->start();
     state.ResumeTiming();
+    if (!started) {
+      state.SkipWithError("the game did not start");
+      break;
+    }
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = world.loadSceneNow(scene);
+    const bool ok = host->world().loadSceneNow(scene);
     loadTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    host->stop();
+    host.reset();
+    state.ResumeTiming();
     if (!ok) {
       state.SkipWithError("the scene did not load");
       break;
     }
   }
-  host.stop();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   const double load = loadTotal / double(state.iterations());
-  const double parse = parseSeconds(text.str());
+  double parse = 0.0;
+  for (const std::string& t : texts) parse += parseSeconds(t);
+  state.counters["templates"] = double(templates.size());
   state.counters["load_ms"] = load * 1e3;
   state.counters["parse_ms"] = parse * 1e3;
   state.counters["load_over_parse"] = load / parse;
@@ -252,7 +280,7 @@ int main(int argc, char** argv) {
   for (const std::string& s : scenes)
     benchmark::RegisterBenchmark(("BM_RealSceneLoad/" + s).c_str(), qz::BM_RealSceneLoad, s)
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
+        ->Iterations(40);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

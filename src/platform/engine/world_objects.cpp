@@ -40,10 +40,13 @@ void World::endBuild() {
   ++structureVersion_;
   std::vector<GameObject*> built;
   built.swap(built_);
+  // The roots of what was built: objects whose parent was not built with them.
+  std::vector<GameObject*> roots;
+  for (GameObject* o : built)
+    if (Transform* p = o->transform_.parent_; !p || !p->owner_->building_) roots.push_back(o);
   for (GameObject* o : built) o->building_ = false;
-  for (GameObject* o : built) {
+  for (GameObject* o : roots) {
     Transform* p = o->transform_.parent_;
-    if (p && std::find(built.begin(), built.end(), p->owner_) != built.end()) continue;  // not a root
     setActiveRecursive(*o, p ? p->owner_->activeInHierarchy_ : true);
   }
 }

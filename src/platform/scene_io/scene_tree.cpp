@@ -12,9 +12,18 @@ namespace qz::sceneio {
 using nlohmann::json;
 
 std::string PreparedTree::pathOf(int node) const {
-  std::string p;
-  for (int n = node; n >= 0; n = nodes[size_t(n)].parent) p.insert(0, "/" + nodes[size_t(n)].name);
-  return p.empty() ? "/" : p;
+  // Sized first, then filled from the end: no temporary strings per level.
+  size_t length = 0;
+  for (int n = node; n >= 0; n = nodes[size_t(n)].parent) length += 1 + nodes[size_t(n)].name.size();
+  if (length == 0) return "/";
+  std::string p(length, '/');
+  for (int n = node; n >= 0; n = nodes[size_t(n)].parent) {
+    const std::string& name = nodes[size_t(n)].name;
+    length -= name.size();
+    p.replace(length, name.size(), name);
+    --length;
+  }
+  return p;
 }
 
 namespace {
@@ -389,29 +398,30 @@ class Loader {
   }
 
   bool addComponent(int id, const json& c, int scope, const std::string& file, size_t index) {
-    const std::string path = t_.pathOf(id);
-    const std::string slot = fmt::format("components[{}]", index);
-    if (!c.is_object()) return failed(file, path, slot, "expected a component object, found " + shortJson(c));
+    // The object's path and the slot only go into messages: made when one is written.
+    const auto path = [&] { return t_.pathOf(id); };
+    const auto slot = [&] { return fmt::format("components[{}]", index); };
+    if (!c.is_object()) return failed(file, path(), slot(), "expected a component object, found " + shortJson(c));
     const auto typeIt = c.find("type");
     if (typeIt == c.end() || !typeIt->is_string())
-      return failed(file, path, slot + ".type", "a component needs a \"type\" name");
+      return failed(file, path(), slot() + ".type", "a component needs a \"type\" name");
     const std::string& typeName = typeIt->get_ref<const std::string&>();
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
-    if (!type) return failed(file, path, slot + ".type", "unknown component type '" + typeName + "'");
+    if (!type) return failed(file, path(), slot() + ".type", "unknown component type '" + typeName + "'");
     if (!type->create)
-      return failed(file, path, slot + ".type", "component type '" + typeName + "' cannot be created (abstract)");
+      return failed(file, path(), slot() + ".type", "component type '" + typeName + "' cannot be created (abstract)");
     ComponentSpec spec;
     spec.type = type;
     for (auto f = c.begin(); f != c.end(); ++f) {
       const std::string& key = f.key();
       if (key == "type") continue;
       if (key == "enabled") {
-        if (!f->is_boolean()) return failed(file, path, typeName + ".enabled", "expected true or false, found " + shortJson(*f));
+        if (!f->is_boolean()) return failed(file, path(), typeName + ".enabled", "expected true or false, found " + shortJson(*f));
         spec.enabled = f->get<bool>();
         continue;
       }
       const FieldInfo* info = type->field(key);
-      if (!info) return failed(file, path, typeName + "." + key, "unknown field of " + typeName);
+      if (!info) return failed(file, path(), typeName + "." + key, "unknown field of " + typeName);
       spec.fields.push_back({info, &*f, scope, &file});
     }
     t_.nodes[size_t(id)].components.push_back(std::move(spec));
