@@ -57,6 +57,8 @@ class Component : public EngineObject {
   bool started() const { return started_; }
   // Destroyed this frame (it goes at the end of the frame).
   bool destroying() const { return destroying_; }
+  // Active and enabled, started and not being destroyed: what the per-frame callbacks need.
+  bool ticking() const { return ticking_; }
   const TypeInfo& typeInfo() const { return *type_; }
   std::string_view typeName() const { return type_->name; }
   World& world() const;
@@ -94,6 +96,8 @@ class Component : public EngineObject {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
+  bool ticking_ = false;  // kept by every change of the three above, for the frame loop's one test
+  void refreshTicking() { ticking_ = activeAndEnabled_ && started_ && !destroying_; }
 };
 
 template <typename T>

@@ -21,6 +21,7 @@ void World::componentAttached(Component& c) {
   }
   if (c.enabled_ && !c.activeAndEnabled_ && o.activeInHierarchy_ && !c.destroying_) {
     c.activeAndEnabled_ = true;
+    c.refreshTicking();
     c.onEnable();
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
@@ -37,6 +38,7 @@ void World::componentEnabledChanged(Component& c) {
     componentAttached(c);
   } else if (c.activeAndEnabled_) {
     c.activeAndEnabled_ = false;
+    c.refreshTicking();
     c.onDisable();
   }
 }
@@ -53,6 +55,7 @@ void World::setActiveRecursive(GameObject& o, bool parentActive) {
       componentAttached(c);
     } else if (c.activeAndEnabled_) {
       c.activeAndEnabled_ = false;
+      c.refreshTicking();
       stopRoutines(c);
       c.onDisable();
     }

@@ -17,7 +17,7 @@ template <typename F>
 [[gnu::noinline, gnu::aligned(64)]] void forEachReady(const std::vector<Component*>& list, F f) {
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
-    if (c && c->isActiveAndEnabled() && c->started() && !c->destroying()) f(*c);
+    if (c && c->ticking()) f(*c);
   }
 }
 
@@ -81,6 +81,7 @@ void World::runStarts() {
     c->startQueued_ = false;
     if (c->started_ || c->destroying_ || !c->activeAndEnabled_) continue;
     c->started_ = true;
+    c->refreshTicking();
     c->start();
   }
   pendingStart_.clear();

@@ -169,10 +169,12 @@ void World::destroyComponentNow(Component& c) {
   if (c.destroying_) return;
   if (c.activeAndEnabled_) {
     c.activeAndEnabled_ = false;
+    c.refreshTicking();
     stopRoutines(c);
     c.onDisable();
   }
   c.destroying_ = true;
+  c.refreshTicking();
   ++structureVersion_;
   if (c.awoken_ && (c.type_->callbacks & kOnPointer)) --pointerListeners_;
   if (c.awoken_) c.onDestroy();
