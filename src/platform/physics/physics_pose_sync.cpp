@@ -121,6 +121,8 @@ void syncOwnPose(Impl& m, ColliderSlot& s) {
   if (reparented(m, s)) return;
   const Collider& c = *s.collider;
   if (s.wheel || s.body || !s.own) return;
+  // Not written since the last look: it stands where it was then, so only its fields can differ.
+  const bool written = !s.seen.valid || c.transform().writtenSince(s.seen.stamp);
   const Pose& cp = s.seen.of(c.transform());
   if (!(shapeKeyOf(c, cp.scale) == s.key)) {
     m.rebuildOwn(s);
@@ -130,7 +132,7 @@ void syncOwnPose(Impl& m, ColliderSlot& s) {
     s.layer = s.info.layer = layer;
     m.readd(*s.own);
   }
-  if (!samePosition(cp.position, s.pose.position) || !sameRotation(cp.rotation, s.pose.rotation)) {
+  if (written && (!samePosition(cp.position, s.pose.position) || !sameRotation(cp.rotation, s.pose.rotation))) {
     s.pose = cp;
     s.own->setWorldTransform(shapeTransform(cp, c.center));
     m.world.updateSingleAabb(s.own.get());
