@@ -4,31 +4,14 @@
 // and the heap allocations a steady-state frame makes (there should be none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/engine/world.h"
 #include "platform/reflect/reflect.h"
 #include "platform/services/log.h"
+#include "../tests/support/counting_new.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The counting operator new hands out malloc'd memory, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace qz {
 
@@ -59,11 +42,11 @@ static void BM_FrameDispatch(benchmark::State& state) {
   long allocations = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = counting_new::allocations.load(std::memory_order_relaxed);
     const auto t0 = Clock::now();
     world.frame(1.f / 60.f);
     const auto t1 = Clock::now();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += counting_new::allocations.load(std::memory_order_relaxed) - before;
     callEach(same);
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();

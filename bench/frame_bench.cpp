@@ -7,13 +7,9 @@
 // frames, how many allocated at all), cars (the extra ones) and player_kmh (that the car drove).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -26,24 +22,9 @@
 #include "platform/vehicle/car.h"
 #include "platform/vehicle/car_ai.h"
 #include "platform/vehicle/waypoint_container.h"
+#include "../tests/support/counting_new.h"
+#include "../tests/support/headless_game.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<long> g_bytes{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  g_bytes.fetch_add(long(n), std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The counting operator new hands out malloc'd memory, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace qz {
 namespace {
@@ -101,13 +82,8 @@ struct Game {
   std::unique_ptr<GameHost> host;
 
   explicit Game(const std::string& scene) {
-    dir = std::filesystem::temp_directory_path() / ("qz_frame_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    GameOptions options;
-    options.dataDir = dir;
-    options.memoryPrefs = true;
-    options.seed = 7;
-    options.startScene = scene;
+    const GameOptions options = headlessGameOptions("frame_bench", scene, 7);
+    dir = options.dataDir;
     Input::reset();
     host = std::make_unique<GameHost>(options);
     if (!host->start()) host.reset();
@@ -155,13 +131,13 @@ void runFrames(benchmark::State& state, const std::string& scene, int extraCars)
   long allocations = 0, bytes = 0, allocating = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    const long a0 = g_allocations.load(std::memory_order_relaxed), b0 = g_bytes.load(std::memory_order_relaxed);
+    const long a0 = counting_new::allocations.load(std::memory_order_relaxed), b0 = counting_new::bytes.load(std::memory_order_relaxed);
     const auto t0 = Clock::now();
     game.host->runFrame();
     const auto t1 = Clock::now();
-    const long a = g_allocations.load(std::memory_order_relaxed) - a0;
+    const long a = counting_new::allocations.load(std::memory_order_relaxed) - a0;
     allocations += a;
-    bytes += g_bytes.load(std::memory_order_relaxed) - b0;
+    bytes += counting_new::bytes.load(std::memory_order_relaxed) - b0;
     allocating += a > 0;
     seconds += std::chrono::duration<double>(t1 - t0).count();
     ++frames;

@@ -20,6 +20,7 @@
 #include "platform/reflect/reflect.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/log.h"
+#include "../tests/support/headless_game.h"
 
 namespace qz {
 namespace {
@@ -223,13 +224,8 @@ std::string readText(const std::filesystem::path& path) {
 // run starts a fresh game (untimed), so nothing is cached from the one before.
 void BM_RealSceneLoad(benchmark::State& state, const std::string& scene) {
   Log::setMuted(true);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qz_scene_bench_game_" + std::to_string(::getpid()));
-  GameOptions options;
-  options.dataDir = dir;
-  options.memoryPrefs = true;
-  options.seed = 3;
-  options.startScene = "Sandbox";
+  const GameOptions options = headlessGameOptions("scene_bench_game", "Sandbox", 3);
+  const std::filesystem::path dir = options.dataDir;
   const std::string sceneText = readText(std::filesystem::path(QZ_ASSET_DIR) / "scenes" / (scene + ".json"));
   std::vector<std::string> texts{sceneText};
   std::set<std::string> templates;

@@ -4,12 +4,8 @@
 // sanitizer's); Bullet allocates through malloc and is not counted (a new contact pair is its
 // own business). The first frames grow lists, caches and pools and are left out.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include "app/game_host.h"
@@ -17,35 +13,16 @@
 #include "platform/services/input.h"
 #include "platform/services/log.h"
 #include "platform/vehicle/car.h"
+#include "support/counting_new.h"
+#include "support/headless_game.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The counting operator new hands out malloc'd memory, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace qz {
 namespace {
 
 TEST(SteadyFrame, OpenWorldDrivingAllocatesNothing) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qz_steady_frame_" + std::to_string(::getpid()));
-  GameOptions options;
-  options.dataDir = dir;
-  options.memoryPrefs = true;
-  options.seed = 11;
-  options.startScene = "QZ_Gameplay_OpenWorld";
+  const GameOptions options = headlessGameOptions("steady_frame", "QZ_Gameplay_OpenWorld", 11);
+  const std::filesystem::path dir = options.dataDir;
   Input::reset();
   GameHost host(options);
   ASSERT_TRUE(host.start());
@@ -66,11 +43,9 @@ TEST(SteadyFrame, OpenWorldDrivingAllocatesNothing) {
   long total = 0;
   int first = -1;
   for (int i = 0; i < 180; ++i) {
-    g_allocations.store(0);
-    g_counting.store(true);
+    const long before = counting_new::allocations.load();
     host.runFrame();
-    g_counting.store(false);
-    const long n = g_allocations.load();
+    const long n = counting_new::allocations.load() - before;
     if (n > 0 && first < 0) first = i;
     allocatingFrames += n > 0;
     total += n;
