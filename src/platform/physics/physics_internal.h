@@ -19,6 +19,16 @@
 namespace qz {
 
 namespace physics_detail {
+// The body's object pose as the transform gives it, read again only after a write (every writer
+// of the last pose reads it from the transform, so an unwritten transform still gives the same).
+inline void readLastPose(BodySlot& b) {
+  const Transform& t = b.rb->transform();
+  if (b.lastStamp != 0 && !t.writtenSince(b.lastStamp)) return;
+  b.lastPosition = t.position();
+  b.lastRotation = t.rotation();
+  b.lastStamp = Transform::stampClock();
+}
+
 // Bullet multiplies the two sides' frictions: 0.775² ≈ 0.6, dry friction between ordinary surfaces.
 inline constexpr float kFriction = 0.775f;
 }  // namespace physics_detail

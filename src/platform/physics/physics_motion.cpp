@@ -49,8 +49,7 @@ void PhysicsWorld::Impl::writeBack() {
       const Quaternion q = toQz(t.getRotation()).normalized();
       rb.transform().setPositionAndRotation(toQz(t.getOrigin()) - q * b.com, q);
     }
-    b.lastPosition = rb.transform().position();
-    b.lastRotation = rb.transform().rotation();
+    readLastPose(b);
     const btTransform& t = body.getWorldTransform();
     const Quaternion q = toQz(t.getRotation());
     placeFollowers(b, Pose{toQz(t.getOrigin()) - q * b.com, q, {}});

@@ -43,10 +43,7 @@ void moveBody(Impl& m, BodySlot& b, const Pose& p) {
     rb.transform().setPositionAndRotation(targetPos, targetRot);
     b.hasMovePosition = b.hasMoveRotation = false;
   }
-  if (!b.kinematicBuilt) {
-    b.lastPosition = rb.transform().position();
-    b.lastRotation = rb.transform().rotation();
-  }
+  if (!b.kinematicBuilt) readLastPose(b);
 }
 
 // Moved children move in the body's compound; true when a shape change needs the body rebuilt.

@@ -97,6 +97,7 @@ struct BodySlot {
   Vector3 com{};           // centre of mass in the object's frame
   Vector3 lastPosition{};  // object pose last read from or written to the transform
   Quaternion lastRotation{};
+  uint64_t lastStamp = 0;  // the transforms' clock when the two above were last read from it
   PoseCache seen;  // the object's world pose as last read
   Vector3 preStepVelocity{};
   bool hasMovePosition = false, hasMoveRotation = false;
