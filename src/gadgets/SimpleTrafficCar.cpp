@@ -17,6 +17,7 @@ void SimpleTrafficCar::describe(TypeBuilder<SimpleTrafficCar>& t) {
   t.field("speed", &SimpleTrafficCar::speed);
   t.field("wheels", &SimpleTrafficCar::wheels);
   t.field("route", &SimpleTrafficCar::route);
+  t.field("jumpBacks", &SimpleTrafficCar::jumpBacks);
 }
 
 namespace {
@@ -90,6 +91,7 @@ void SimpleTrafficCar::onTriggerEnter(Collider&) { startRoutine(ReEnable(2.f)); 
 
 Routine SimpleTrafficCar::ReEnable(float delay) {
   const float back = landingClearOfOthers(Random::range(kJumpBackMin, kJumpBackMax));
+  ++jumpBacks;
   if (onLane()) {
     along_ = lane_.wrap(along_ - back);
     standOnLane();

@@ -23,6 +23,7 @@ class SimpleTrafficCar : public Component {
   float speed = 1.f;   // m/s along its own forward axis
   std::vector<Ref<GameObject>> wheels;
   Ref<WaypointContainer> route;  // its lane; may be absent (straight on)
+  int jumpBacks = 0;             // since it started
 
   void onEnable() override;
   void onDisable() override;
@@ -33,8 +34,9 @@ class SimpleTrafficCar : public Component {
   Routine ReEnable(float delay);
   // Puts the car on `lane` at `along` metres, facing along it (the traffic spawner's placing).
   void placeOnRoute(WaypointContainer* lane, float along);
-  // Distance along its lane (0 without one).
+  // Distance along its lane (0 without one), and the lane (null when it drives straight on).
   float alongRoute() const { return along_; }
+  const TrafficLane* lane() const { return onLane() ? &lane_ : nullptr; }
 
   static void describe(TypeBuilder<SimpleTrafficCar>& t);
 

@@ -9,7 +9,13 @@
 //   placed PATH unmoved                holds when PATH stands where it was marked (within 1 mm)
 //   placed PATH at mark OTHER          holds when PATH stands within 0.1 m of where OTHER was
 //                                      marked
+//   placed PATH moved MIN              holds when PATH stands MIN metres or more from its mark
 //   placed PATH gone                   holds when there is no object at PATH
+//   animator PATH NAME true|false      the animator bool NAME on PATH is as given
+//   held PATH true|false               the driving HUD button at PATH is held down or not
+//   traffic PATH for S                 runs S seconds in which every traffic car under PATH stays
+//                                      on its lane and over a road, 5 m or more from the others,
+//                                      and drives at its speed between jump-backs
 namespace qz {
 void registerGadgetScenarioCommands();
 }  // namespace qz
