@@ -112,10 +112,20 @@ bool hudHeld(ScenarioHost& host, const std::vector<std::string>& w, std::string&
 // Every traffic car under PATH, for S seconds: on its lane and over a road, clear of the others,
 // and driving its speed in game time (jump-backs aside).
 bool traffic(ScenarioHost& host, const std::vector<std::string>& w, std::string& error) {
+  const char* usage = "usage: traffic PATH for S | traffic PATH place X Y Z YAW";
+  GameObject* root = w.empty() ? nullptr : host.world().findByPath(w[0]);
+  if (w.size() > 1 && !root) return error = "no object at " + w[0], false;
+  if (float x, y, z, yaw; w.size() == 6 && w[1] == "place" && number(w[2], x) && number(w[3], y) && number(w[4], z) &&
+                          number(w[5], yaw)) {
+    // Off its lane: it drives straight on from there.
+    auto* car = root->getComponent<SimpleTrafficCar>();
+    if (!car) return error = "no SimpleTrafficCar at " + w[0], false;
+    car->route = nullptr;
+    car->transform().setPositionAndRotation({x, y, z}, Quaternion::euler(0.f, yaw, 0.f));
+    return true;
+  }
   float seconds = 0.f;
-  if (w.size() != 3 || w[1] != "for" || !number(w[2], seconds)) return error = "usage: traffic PATH for S", false;
-  GameObject* root = host.world().findByPath(w[0]);
-  if (!root) return error = "no object at " + w[0], false;
+  if (w.size() != 3 || w[1] != "for" || !number(w[2], seconds)) return error = usage, false;
   std::vector<Ref<SimpleTrafficCar>> cars;
   for (SimpleTrafficCar* c : root->getComponentsInChildren<SimpleTrafficCar>()) cars.emplace_back(c);
   if (cars.size() < 2) return error = "fewer than two traffic cars under " + w[0], false;

@@ -16,6 +16,8 @@
 //   traffic PATH for S                 runs S seconds in which every traffic car under PATH stays
 //                                      on its lane and over a road, 5 m or more from the others,
 //                                      and drives at its speed between jump-backs
+//   traffic PATH place X Y Z YAW       takes the traffic car at PATH off its lane and puts it
+//                                      there, to drive straight on
 namespace qz {
 void registerGadgetScenarioCommands();
 }  // namespace qz
