@@ -9,6 +9,7 @@
 #include "gadgets/TrafficSpawner.h"
 #include "gadgets/gadgets_fixture.h"
 #include "gadgets/traffic_route.h"
+#include "platform/services/random.h"
 #include "platform/vehicle/waypoint_container.h"
 
 namespace qz::test {
@@ -98,6 +99,30 @@ TEST_F(TrafficTest, FollowsItsLaneRoundTheCornersAndJumpsBackAlongIt) {
   const float back = path.wrap(before - c->alongRoute());
   EXPECT_GE(back, 150.f);
   EXPECT_LE(back, 250.f);
+}
+
+TEST_F(TrafficTest, AJumpBackLandsClearOfTheCarsAlreadyThere) {
+  WaypointContainer* road = lane("Road", {{0, 0, 0}, {0, 0, 1000}}, false);
+  SimpleTrafficCar* jumper = car({}, 0.f, 0.f);
+  jumper->placeOnRoute(road, 600.f);
+  // Cars every 20 m over the whole jump-back range but for one gap round 400 m.
+  std::vector<SimpleTrafficCar*> others;
+  for (float at = 340.f; at <= 460.f; at += 20.f) {
+    if (at == 400.f) continue;
+    others.push_back(car({}, 0.f, 0.f));
+    others.back()->placeOnRoute(road, at);
+  }
+  frames(1);
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    Random::seed(seed);
+    jumper->placeOnRoute(road, 600.f);
+    jumper->onTriggerEnter(*road->gameObject().addComponent<BoxCollider>());
+    const float back = 600.f - jumper->alongRoute();
+    EXPECT_GE(back, 150.f);
+    EXPECT_LE(back, 250.f);
+    for (const SimpleTrafficCar* o : others) EXPECT_GE(std::fabs(jumper->alongRoute() - o->alongRoute()), 12.f);
+  }
 }
 
 TEST_F(TrafficTest, ALaneOfOnePointIsDrivenStraightWithOneWarning) {
