@@ -148,15 +148,25 @@ bool field(World& world, const Clause& c, std::string& found, std::string& error
   if (!o) return found = "no object at " + c[1], false;
   Component* comp = o->getComponent(c[2]);
   if (!comp) return found = "no " + c[2] + " on " + c[1], false;
-  const FieldInfo* f = comp->typeInfo().field(c[3]);
+  // "TPS.maximumFOV": a member of a record field.
+  const size_t dot = c[3].find('.');
+  const std::string name = c[3].substr(0, dot);
+  const FieldInfo* f = comp->typeInfo().field(name);
   nlohmann::json value;
   if (f) {
     FieldWriter writer;
     f->write(*comp, value, writer);
-  } else if (c[3] == "enabled") {  // every component's own flag, for those that describe no such field
+  } else if (name == "enabled") {  // every component's own flag, for those that describe no such field
     value = comp->enabled();
   } else {
-    return error = c[2] + " has no field " + c[3], false;
+    return error = c[2] + " has no field " + name, false;
+  }
+  for (size_t at = dot; at != std::string::npos;) {
+    const size_t next = c[3].find('.', at + 1);
+    const std::string key = c[3].substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    if (!value.is_object() || !value.contains(key)) return error = c[3] + ": " + name + " has no member " + key, false;
+    value = nlohmann::json(value[key]);
+    at = next;
   }
   found = describe(value);
   return fieldMatches(value, c[4]);
