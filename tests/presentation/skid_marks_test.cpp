@@ -141,13 +141,22 @@ TEST_F(SkidMarksTest, MainCarMarksInAHandbrakeTurnNotRollingStraight) {
   Input::setAxis("Vertical", 1.f);
   run(4.f);
   Input::setAxis("Vertical", 0.f);
-  int rolling = 0;
-  run(1.f, [&] { rolling += marksOf->marking(); });
+  // The wheels' smoke (Effects) plays exactly while their wheel lays a mark.
+  auto smoking = [&] {
+    int n = 0;
+    for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+      n += o->transform().find(w)->find("Smoke")->gameObject().getComponent<ParticleSystem>()->isPlaying() ? 1 : 0;
+    return n;
+  };
+  int rolling = 0, rollingSmoke = 0;
+  run(1.f, [&] { rolling += marksOf->marking(), rollingSmoke += smoking(); });
   EXPECT_EQ(rolling, 0) << "rolling straight lays nothing";
+  EXPECT_EQ(rollingSmoke, 0);
   Input::setAxis("Horizontal", 1.f);
   Input::setKey("space", true);
-  int most = 0;
-  run(1.5f, [&] { most = std::max(most, marksOf->marking()); });
+  int most = 0, mostSmoke = 0;
+  run(1.5f, [&] { most = std::max(most, marksOf->marking()), mostSmoke = std::max(mostSmoke, smoking()); });
+  EXPECT_GE(mostSmoke, 1);
   Input::setAxis("Horizontal", 0.f);
   Input::setKey("space", false);
   EXPECT_GE(most, 2);
