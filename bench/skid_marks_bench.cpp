@@ -1,6 +1,6 @@
 // Cost of skid marks: 4 simple cars sliding sideways for 10 s of 60 Hz frames, every wheel laying
-// a piece per frame (each piece its own object, removed after 5 s), against the same scene with
-// the wheels' mark components switched off. Reports ms of logic per frame and the pieces alive.
+// a piece per frame (a wheel's pieces share one mesh object, each piece ending 5 s after it was
+// laid), against the same scene with the wheels' mark components switched off. Reports ms of logic per frame and the pieces alive.
 //   build/release/skid_marks_bench
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "platform/services/input.h"
 #include "platform/services/log.h"
 #include "presentation/skidMarks.h"
+#include "presentation/skid_trail.h"
 
 namespace qz {
 namespace {
@@ -53,11 +54,7 @@ struct SlideScene {
     for (int i = 0; i < 30; ++i) world->frame(kFrame);  // settle
   }
   ~SlideScene() { world->destroyAllObjects(); }
-  int pieces() const {
-    int n = 0;
-    for (const auto& o : world->objects()) n += o->name() == "Mark" ? 1 : 0;
-    return n;
-  }
+  int pieces() const { return skidPiecesAlive(*world); }
   void frame() {
     for (Rigidbody* b : bodies) b->setVelocity({9.f, b->velocity().y, 0.f});  // a hard sideways slide
     Input::beginFrame();

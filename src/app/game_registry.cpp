@@ -5,6 +5,7 @@
 #include "core/game_theme.h"
 #include "gadgets/gadget_scenario_commands.h"
 #include "level/controller/level_scenario_commands.h"
+#include "presentation/presentation_scenario_commands.h"
 
 namespace qz {
 
@@ -14,6 +15,7 @@ void registerGame() {
     registerCoreScenarioCommands();
     registerLevelScenarioCommands();
     registerGadgetScenarioCommands();
+    registerPresentationScenarioCommands();
     registerScreenCommands();
     return true;
   }();

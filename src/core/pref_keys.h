@@ -141,6 +141,7 @@ inline constexpr IntKey MotionBlur{"MotionBlur", 0};
 inline constexpr IntKey AO{"AO", 0};
 inline constexpr IntKey AntiAliasing{"AntiAliasing", 0};
 inline constexpr IntKey Shadows{"Shadows", 0};
+inline constexpr IntKey ShowFPS{"ShowFPS", 0};  // 1: the frames-per-second read-out is shown in play
 
 // ---- drift challenge and garage ----
 // Absent: the garage stores 10000 on its first start.

@@ -26,6 +26,7 @@ void OptionsManager::describe(TypeBuilder<OptionsManager>& t) {
   t.field("ambientOcclusion", &OptionsManager::ambientOcclusion);
   t.field("antiAliasing", &OptionsManager::antiAliasing);
   t.field("shadows", &OptionsManager::shadows);
+  t.field("fpsDisplay", &OptionsManager::fpsDisplay);
   t.field("masterVolume", &OptionsManager::masterVolume);
   t.field("musicVolume", &OptionsManager::musicVolume);
   t.method("SetControllerType", &OptionsManager::SetControllerType);
@@ -37,6 +38,7 @@ void OptionsManager::describe(TypeBuilder<OptionsManager>& t) {
   t.method("SetAO", &OptionsManager::SetAO);
   t.method("SetAntiAliasing", &OptionsManager::SetAntiAliasing);
   t.method("SetShadows", &OptionsManager::SetShadows);
+  t.method("SetFpsDisplay", &OptionsManager::SetFpsDisplay);
   t.method("SetMasterVolume", &OptionsManager::SetMasterVolume);
   t.method("SetMusicVolume", &OptionsManager::SetMusicVolume);
   t.method("QuitGame", &OptionsManager::QuitGame);
@@ -101,6 +103,7 @@ void OptionsManager::onEnable() {
   show(ambientOcclusion, storedBool(keys::AO));
   show(antiAliasing, storedBool(keys::AntiAliasing));
   show(shadows, storedBool(keys::Shadows));
+  show(fpsDisplay, storedBool(keys::ShowFPS));
   if (masterVolume) masterVolume->setValueWithoutNotify(readPref(keys::MasterVolume));
   if (musicVolume) musicVolume->setValueWithoutNotify(readPref(keys::MusicVolume));
 }
@@ -175,6 +178,7 @@ void OptionsManager::SetMotionBlur(GameObject* toggle) { storeToggle(toggle, key
 void OptionsManager::SetAO(GameObject* toggle) { storeToggle(toggle, keys::AO), raiseChanged(); }
 void OptionsManager::SetAntiAliasing(GameObject* toggle) { storeToggle(toggle, keys::AntiAliasing), raiseChanged(); }
 void OptionsManager::SetShadows(GameObject* toggle) { storeToggle(toggle, keys::Shadows), raiseChanged(); }
+void OptionsManager::SetFpsDisplay(GameObject* toggle) { storeToggle(toggle, keys::ShowFPS), raiseChanged(); }
 void OptionsManager::SetMasterVolume(GameObject* slider) { storeSlider(slider, keys::MasterVolume), raiseChanged(); }
 void OptionsManager::SetMusicVolume(GameObject* slider) { storeSlider(slider, keys::MusicVolume), raiseChanged(); }
 

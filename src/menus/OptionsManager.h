@@ -24,6 +24,7 @@ class OptionsManager : public Component {
   Ref<Toggle> low, med, high;
   // Each may be missing.
   Ref<Toggle> bloom, lensflare, motionBlur, ambientOcclusion, antiAliasing, shadows;
+  Ref<Toggle> fpsDisplay;  // the frames-per-second read-out in play; may be missing
   Ref<Slider> masterVolume, musicVolume;
 
   static Subscription subscribe(std::function<void()> handler) { return OnOptionsChanged.subscribe(std::move(handler)); }
@@ -42,6 +43,7 @@ class OptionsManager : public Component {
   void SetAO(GameObject* toggle);
   void SetAntiAliasing(GameObject* toggle);
   void SetShadows(GameObject* toggle);
+  void SetFpsDisplay(GameObject* toggle);
   void SetMasterVolume(GameObject* slider);
   void SetMusicVolume(GameObject* slider);
   void QuitGame();

@@ -40,7 +40,9 @@ void CarSkidMarks::update() {
     WheelCollider* wheel = car_->wheels[k].wheel.get();
     WheelHit hit;
     const bool grounded = wheel && wheel->getGroundHit(hit) && hit.collider;
-    if (!grounded || (std::fabs(hit.sidewaysSlip) < skidAt && std::fabs(hit.forwardSlip) < spinAt)) {
+    const bool marks = grounded && (std::fabs(hit.sidewaysSlip) >= skidAt || std::fabs(hit.forwardSlip) >= spinAt);
+    if (wheel) wheel->playPauseSmoke = marks;
+    if (!marks) {
       trails_[k].end();
       continue;
     }

@@ -20,6 +20,10 @@ void cameraControl::describe(TypeBuilder<cameraControl>& t) {
   t.field("minValueY", &cameraControl::minValueY);
   t.field("maxValueY", &cameraControl::maxValueY);
   t.field("smoothTime", &cameraControl::smoothTime);
+  // State, for dumps and scripts: the requested yaw and pitch and the distance.
+  t.field("x", &cameraControl::x);
+  t.field("y", &cameraControl::y);
+  t.field("distance", &cameraControl::distance);
 }
 
 void cameraControl::start() {

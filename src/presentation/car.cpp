@@ -51,6 +51,13 @@ void car::describe(TypeBuilder<car>& t) {
   t.field("wheelFL", &car::wheelFL);
   t.field("wheelRR", &car::wheelRR);
   t.field("wheelRL", &car::wheelRL);
+  // State, for dumps and scripts.
+  t.field("torque", &car::torque);
+  t.field("steerWheelAngle", &car::steerWheelAngle);
+  t.field("braked", &car::braked);
+  t.field("backWardBrake", &car::backWardBrake);
+  t.field("speed", &car::speed);
+  t.field("i", &car::i);
 }
 
 bool car::hasWheels() const { return WheelFrontRight && WheelFrontLeft && WheelRearRight && WheelRearLeft; }

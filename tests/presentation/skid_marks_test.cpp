@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "level/timed/destroyAfter.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/rigidbody.h"
@@ -16,6 +15,8 @@
 #include "presentation/CarSkidMarks.h"
 #include "presentation/car.h"
 #include "presentation/skidMarks.h"
+#include "presentation/skid_trail.h"
+#include "platform/render_data/mesh.h"
 #include "support/test_world.h"
 
 namespace qz::test {
@@ -28,10 +29,12 @@ class SkidMarksTest : public TestWorld {
     loadProject();
     ground(400.f)->setLayer(LayerMask::nameToLayer("Road"));
   }
-  int marks() const {
-    int n = 0;
-    for (const auto& o : world.objects()) n += o->name() == "Mark" && !o->destroyRequested() ? 1 : 0;
-    return n;
+  int marks() const { return skidPiecesAlive(world); }
+  std::vector<SkidMarkMesh*> holders() const {
+    std::vector<SkidMarkMesh*> out;
+    for (const auto& o : world.objects())
+      if (auto* m = o->getComponent<SkidMarkMesh>()) out.push_back(m);
+    return out;
   }
   GameObject* simpleCar() {
     GameObject* o = spawn("Car_Simple", {0, 0.3f, 0});
@@ -62,14 +65,26 @@ TEST_F(SkidMarksTest, SimpleCarMarksOnASlideAndALaunchOnlyAndPiecesRemoveThemsel
   const int slid = marks();
   EXPECT_GE(slid, 12);
   EXPECT_EQ(wheel(c, "WheelFL")->skidding, 1);
-  // The pieces hug the ground: 1 cm above the contact.
-  for (const auto& m : world.objects()) {
-    if (m->name() != "Mark") continue;
-    for (const Vector3& v : m->getComponent<MeshFilter>()->sharedMesh->vertices()) EXPECT_NEAR(v.y, 0.01f, 0.02f);
+  // One object and one mesh per wheel, four vertices a piece, the same mesh the renderer draws;
+  // the pieces hug the ground: 1 cm above the contact.
+  ASSERT_EQ(holders().size(), 4u);
+  for (SkidMarkMesh* m : holders()) {
+    EXPECT_EQ(m->getComponent<MeshFilter>()->sharedMesh, m->mesh());
+    EXPECT_EQ(m->mesh()->vertexCount(), 4 * m->pieceCount());
+    EXPECT_EQ(m->mesh()->triangleCount(), 2 * m->pieceCount());
+    for (const Vector3& v : m->mesh()->vertices()) EXPECT_NEAR(v.y, 0.01f, 0.02f);
   }
-  // Gone after their 5 s.
+  // Keep sliding for a second, then let go: each piece ends 5 s after it was laid, so the
+  // trail shortens from its tail and is gone 5 s after its last piece.
+  run(1.f, [&] { c->getComponent<Rigidbody>()->setVelocity({9, 0, 0}); });
   c->getComponent<Rigidbody>()->setVelocity({});
-  run(5.2f);
+  frames(1);
+  const int full = marks();
+  run(4.5f);
+  EXPECT_GT(marks(), 0);
+  EXPECT_LT(marks(), full);
+  for (SkidMarkMesh* m : holders()) EXPECT_EQ(m->mesh()->vertexCount(), 4 * m->pieceCount());
+  run(0.7f);
   EXPECT_EQ(marks(), 0);
 
   // A launch: throttle on at a standstill marks the rear wheels only.
@@ -126,22 +141,41 @@ TEST_F(SkidMarksTest, MainCarMarksInAHandbrakeTurnNotRollingStraight) {
   Input::setAxis("Vertical", 1.f);
   run(4.f);
   Input::setAxis("Vertical", 0.f);
-  int rolling = 0;
-  run(1.f, [&] { rolling += marksOf->marking(); });
+  // The wheels' smoke (Effects) plays exactly while their wheel lays a mark.
+  auto smoking = [&] {
+    int n = 0;
+    for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+      n += o->transform().find(w)->find("Smoke")->gameObject().getComponent<ParticleSystem>()->isPlaying() ? 1 : 0;
+    return n;
+  };
+  int rolling = 0, rollingSmoke = 0;
+  run(1.f, [&] { rolling += marksOf->marking(), rollingSmoke += smoking(); });
   EXPECT_EQ(rolling, 0) << "rolling straight lays nothing";
+  EXPECT_EQ(rollingSmoke, 0);
   Input::setAxis("Horizontal", 1.f);
   Input::setKey("space", true);
-  int most = 0;
-  run(1.5f, [&] { most = std::max(most, marksOf->marking()); });
+  int most = 0, mostSmoke = 0;
+  run(1.5f, [&] { most = std::max(most, marksOf->marking()), mostSmoke = std::max(mostSmoke, smoking()); });
+  EXPECT_GE(mostSmoke, 1);
   Input::setAxis("Horizontal", 0.f);
   Input::setKey("space", false);
   EXPECT_GE(most, 2);
   EXPECT_GT(marks(), 20);
-  std::vector<Ref<GameObject>> laid;
-  for (const auto& m : world.objects())
-    if (m->name() == "Mark") laid.emplace_back(m.get());
+  // With the wheels laying no more, every piece laid has ended 5 s later.
+  marksOf->setEnabled(false);
   run(5.1f);
-  for (const Ref<GameObject>& m : laid) EXPECT_FALSE(m) << "a piece outlived its 5 s";
+  EXPECT_EQ(marks(), 0) << "a piece outlived its 5 s";
+  // A car that goes takes its marks' objects with it once their pieces have ended.
+  marksOf->setEnabled(true);
+  Input::setAxis("Horizontal", 1.f);
+  Input::setKey("space", true);
+  run(1.f);
+  Input::setAxis("Horizontal", 0.f);
+  Input::setKey("space", false);
+  ASSERT_FALSE(holders().empty());
+  world.destroy(o);
+  run(5.2f);
+  EXPECT_TRUE(holders().empty());
 }
 
 TEST_F(SkidMarksTest, WithoutRigOrCollidersTheComponentsStayIdleWithOneLine) {

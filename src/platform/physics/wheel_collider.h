@@ -77,6 +77,9 @@ class WheelCollider final : public Collider {
   float brakeTorque = 0.f;  // N·m, >= 0
   float steerAngle = 0.f;   // degrees about the wheel's up axis, positive turns right
 
+  // Set while this wheel lays a skid mark, by whatever lays them (wheel smoke follows it).
+  bool playPauseSmoke = false;
+
   // ---- state after the last step ----
   bool isGrounded() const { return grounded_; }
   // False (and `out` untouched) while the wheel is in the air.

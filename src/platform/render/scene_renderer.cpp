@@ -536,6 +536,7 @@ void SceneRenderer::drawView(World& world, View& v) {
   glFrontFace(GL_CW);
   drawItems(v, false);
   drawItems(v, true);
+  drawLines(world, v);
   if (!v.minimap) {
     drawParticles(world, v);
     drawFlares(world, v);
@@ -699,6 +700,39 @@ void SceneRenderer::drawParticles(World& world, const View& v) {
     stats_.particles += ps->particleCount();
     drawSprites(v.viewProj, verts, tex ? tex : textures_.white(), additive, tex == 0);
   }
+}
+
+// Lines as flat ribbons turned towards the camera: seen from above (a map) they lie on the ground.
+void SceneRenderer::drawLines(World& world, const View& v) {
+  std::vector<SpriteVertex> verts;
+  for (const auto& obj : world.objects()) {
+    if (!obj->activeInHierarchy() || !v.camera->cullingMask.contains(obj->layer())) continue;
+    auto* line = obj->getComponent<LineRenderer>();
+    if (!line || !line->isActiveAndEnabled() || line->positionCount() < 2) continue;
+    const Matrix4x4 model = objectMatrix(obj->transform());
+    std::vector<Vector3> points = line->positions;
+    if (!line->useWorldSpace)
+      for (Vector3& p : points) p = model.multiplyPoint3x4(p);
+    if (line->loop) points.push_back(points.front());
+    const size_t n = points.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const Vector3 a = points[i], b = points[i + 1];
+      const Vector3 dir = (b - a).normalized();
+      Vector3 side = Vector3::cross(dir, (v.position - (a + b) * 0.5f).normalized()).normalized();
+      if (side.sqrMagnitude() < 0.5f) side = Vector3::cross(dir, Vector3::up()).normalized();
+      const float ta = float(i) / float(n - 1), tb = float(i + 1) / float(n - 1);
+      const float wa = 0.5f * (line->startWidth + (line->endWidth - line->startWidth) * ta);
+      const float wb = 0.5f * (line->startWidth + (line->endWidth - line->startWidth) * tb);
+      const Color ca = Color::lerp(line->startColor, line->endColor, ta);
+      const Color cb = Color::lerp(line->startColor, line->endColor, tb);
+      const Vector3 p[4] = {a - side * wa, a + side * wa, b + side * wb, b - side * wb};
+      const Color c[4] = {ca, ca, cb, cb};
+      for (int k : {0, 1, 2, 0, 2, 3})
+        verts.push_back({p[k].x, p[k].y, p[k].z, 0.5f, 0.5f, c[k].r, c[k].g, c[k].b, c[k].a});
+    }
+  }
+  if (verts.empty()) return;
+  drawSprites(v.viewProj, verts, textures_.white(), false, false);
 }
 
 void SceneRenderer::drawFlares(World& world, const View& v) {

@@ -90,6 +90,7 @@ class SceneRenderer {
   void drawItems(const View& v, bool transparent);
   void drawParticles(World& world, const View& v);
   void drawFlares(World& world, const View& v);
+  void drawLines(World& world, const View& v);
   void drawSprites(const Matrix4x4& viewProj, const std::vector<SpriteVertex>& verts, GLuint texture, bool additive,
                    bool round);
 
