@@ -47,6 +47,7 @@ endif()
 run(${QZ_APPSTREAMCLI} validate --no-net --explain ${QZ_PREFIX}/share/metainfo/${QZ_APP_ID}.metainfo.xml)
 
 execute_process(COMMAND gzip -dc ${QZ_PREFIX}/share/man/man6/qzdrive.6.gz OUTPUT_VARIABLE man)
+string(REPLACE "\\" "" man "${man}")  # roff escapes its hyphens
 foreach(part "--data-dir" "--version" "XDG_CONFIG_HOME" "${QZ_VERSION}")
   string(FIND "${man}" "${part}" at)
   if(at LESS 0)
