@@ -46,7 +46,8 @@ install(FILES ${QZ_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The Debian package. Libraries come from dpkg-shlibdeps; the data packages the game reads at run
 # time are named here. Fonts, icons and sounds are small and always wanted: Depends. The car models
 # and the sound/sky/music collection are about 1.2 GB installed and the game runs without them
-# (generated stand-ins, one warning each): Recommends, which apt installs by default.
+# (generated stand-ins, one warning each): Recommends, which apt installs by default. The window's
+# GL library is opened by SDL at run time, so dpkg-shlibdeps cannot see it: libgl1 is named too.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qzdrive)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -61,6 +62,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-dejavu-core, fonts-material-design-icons-iconfont, sound-theme-freedesktop, libassimp5")
+  "fonts-dejavu-core, fonts-material-design-icons-iconfont, sound-theme-freedesktop, libassimp5, libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "torcs-data, supertuxkart-data, libgl1-mesa-dri")
 include(CPack)

@@ -1,7 +1,9 @@
 #include "platform/prefs/split_prefs.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace qz {
