@@ -2,13 +2,11 @@
 
 #include <system_error>
 
-#ifndef QZ_ASSET_DIR
-#define QZ_ASSET_DIR "assets"
-#endif
-// The installed asset folder relative to the installed binary's folder; the build sets it from
-// the install layout.
-#ifndef QZ_ASSETS_FROM_BINARY
-#define QZ_ASSETS_FROM_BINARY "../share/qzdrive/assets"
+// The build names both: QZ_ASSET_DIR, the source tree's assets, and QZ_ASSETS_FROM_BINARY, the
+// installed asset folder relative to the installed binary's folder. Game and engine code ask
+// gameAssetDirectory() instead, so an installed game never reads the build machine's tree.
+#if !defined(QZ_ASSET_DIR) || !defined(QZ_ASSETS_FROM_BINARY)
+#error "QZ_ASSET_DIR and QZ_ASSETS_FROM_BINARY must be defined by the build"
 #endif
 
 namespace qz {

@@ -38,10 +38,6 @@
 #include "platform/reflect/field_codec.h"
 #include "platform/scene_io/asset_dir.h"
 
-#ifndef QZ_ASSET_DIR
-#define QZ_ASSET_DIR "assets"
-#endif
-
 namespace qz {
 
 namespace sceneio {
