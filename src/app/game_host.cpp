@@ -1,6 +1,7 @@
 #include "app/game_host.h"
 
 #include "core/QZ_SaveData.h"
+#include "core/pref_keys.h"
 #include "menus/OptionsManager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
@@ -14,7 +15,9 @@
 #include "platform/render_data/render_settings.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/split_prefs.h"
 #include "platform/prefs/sqlite_prefs.h"
+#include "platform/scene_io/asset_dir.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/ad_network_sim.h"
 #include "platform/services/app.h"
@@ -46,6 +49,12 @@ class ServicesSystem : public WorldSystem {
 
 }  // namespace
 
+GameDirs gameDirectories(const std::filesystem::path& dataDir) {
+  if (!dataDir.empty()) return {dataDir, dataDir, dataDir, dataDir};
+  return {userDirectory(UserDir::Data), userDirectory(UserDir::Config), userDirectory(UserDir::State),
+          userDirectory(UserDir::Cache)};
+}
+
 GameHost::GameHost(GameOptions options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() { stop(); }
@@ -58,16 +67,18 @@ bool GameHost::start() {
   if (options_.memoryPrefs) {
     prefs_ = std::make_unique<MemoryPrefs>();
   } else {
-    const auto dir = options_.dataDir.empty() ? defaultDataDirectory() : options_.dataDir;
-    prefsFile_ = dir / SqlitePrefs::kFileName;
-    auto store = SqlitePrefs::open(prefsFile_);
-    if (!store->isDurable()) Log::warning("preferences: this run cannot save; progress is kept in memory only");
-    prefs_ = std::move(store);
+    const GameDirs dirs = gameDirectories(options_.dataDir);
+    prefsFile_ = dirs.data / SqlitePrefs::kFileName;
+    settingsFile_ = dirs.config / kSettingsFileName;
+    auto saves = SqlitePrefs::open(prefsFile_);
+    auto settings = SqlitePrefs::open(settingsFile_);
+    if (!saves->isDurable()) Log::warning("preferences: this run cannot save; progress is kept in memory only");
+    if (!settings->isDurable()) Log::warning("preferences: this run cannot keep settings; they last until it ends");
+    prefs_ = std::make_unique<SplitPrefs>(std::move(saves), std::move(settings), keys::isSetting);
   }
   Prefs::use(prefs_.get());
 
-  assets_ = std::make_unique<AssetLibrary>(options_.assetDir.empty() ? std::string(QZ_ASSET_DIR)
-                                                                      : options_.assetDir.string());
+  assets_ = std::make_unique<AssetLibrary>(options_.assetDir.empty() ? gameAssetDirectory() : options_.assetDir.string());
   if (!assets_->loadProject()) return false;
   AudioClips::setRoot(assets_->rootDir() + "/audio");
   QualitySettings::setLevelNames(assets_->qualityLevels());

@@ -16,9 +16,20 @@ class PrefStore;
 class AssetLibrary;
 class WorldSystem;
 
+// Where one run keeps its files: saves, settings, the log and what may be thrown away.
+struct GameDirs {
+  std::filesystem::path data, config, state, cache;
+};
+// The user's XDG folders; or, given a folder (--data-dir: tests, scripts, the demo), that one
+// folder for everything, so such a run never touches the player's own files.
+GameDirs gameDirectories(const std::filesystem::path& dataDir);
+
+inline constexpr const char* kSettingsFileName = "settings.sqlite3";
+inline constexpr const char* kLogFileName = "qzdrive.log";
+
 struct GameOptions {
-  std::filesystem::path dataDir;  // empty: the user's data directory
-  std::filesystem::path assetDir;  // empty: the build's asset directory
+  std::filesystem::path dataDir;  // empty: the user's own folders (gameDirectories)
+  std::filesystem::path assetDir;  // empty: the game's asset folder (gameAssetDirectory)
   uint32_t seed = 0;               // 0: from the clock
   int fps = 60;
   std::string startScene;  // empty: build index 0
@@ -44,10 +55,12 @@ class GameHost : public ScenarioHost {
 
   const GameOptions& options() const { return options_; }
   const std::filesystem::path& prefsFile() const { return prefsFile_; }
+  const std::filesystem::path& settingsFile() const { return settingsFile_; }
 
  private:
   GameOptions options_;
   std::filesystem::path prefsFile_;
+  std::filesystem::path settingsFile_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<AssetLibrary> assets_;
   std::unique_ptr<World> world_;

@@ -9,6 +9,7 @@
 #include "app/game_host.h"
 #include "app/screen_commands.h"
 #include "platform/engine/world.h"
+#include "platform/scene_io/asset_dir.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/ad_network_sim.h"
 #include "platform/services/app.h"
@@ -108,7 +109,8 @@ bool windowAvailable() {
 
 int main(int argc, char** argv) {
   using namespace qz;
-  CLI::App cli{"QZ Drive"};
+  CLI::App cli{"QZ Drive: a single-player 3D driving game."};
+  cli.set_version_flag("--version", "qzdrive " + App::version(), "print the version and exit");
   bool headless = false, dump = false, dumpFields = false, demo = false, frameStats = false, window = false;
   int frames = -1, fps = 60;
   uint32_t seed = 0;
@@ -116,7 +118,8 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "run without a window");
   cli.add_option("--frames", frames, "run N frames, then exit")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", script, "play a scenario script; exit 0 when every line held")->check(CLI::ExistingFile);
-  cli.add_option("--data-dir", dataDir, "where the preference store lives (default: the user's data directory)");
+  cli.add_option("--data-dir", dataDir,
+                 "keep saves, settings and the log in this folder (default: the user's XDG data, config and state folders)");
   cli.add_option("--seed", seed, "seed of the random source (default: from the clock)");
   cli.add_option("--fps", fps, "simulated frames per second (default 60)")->check(CLI::PositiveNumber);
   cli.add_option("--start-scene", startScene, "start in this scene instead of build index 0");
@@ -164,9 +167,15 @@ int main(int argc, char** argv) {
   Http::setOffline(true);
   if (demo) SimulatedAdNetwork::instance().setAutoComplete(true);
 
-  // The demo plays on a throw-away store so it never touches the player's progress.
-  if (demo && dataDir.empty())
-    dataDir = (std::filesystem::temp_directory_path() / ("qzdrive-demo-" + std::to_string(::getpid()))).string();
+  // The demo plays on a throw-away store so it never touches the player's progress; it lives in
+  // the cache and is removed when the demo ends.
+  // Its log is the player's usual one.
+  Log::setFile(gameDirectories(dataDir).state / kLogFileName);
+  std::filesystem::path throwAway;
+  if (demo && dataDir.empty()) {
+    throwAway = gameDirectories({}).cache / ("demo-" + std::to_string(::getpid()));
+    dataDir = throwAway.string();
+  }
 
   GameOptions options;
   options.dataDir = dataDir;
@@ -182,7 +191,7 @@ int main(int argc, char** argv) {
   } else if (windowed) {
     rc = runWindow(host, frames, screenshot, frameStats);
   } else if (!script.empty() || demo) {
-    if (script.empty()) script = std::string(QZ_ASSET_DIR) + "/demo/headless_demo.scn";
+    if (script.empty()) script = gameAssetDirectory() + "/demo/headless_demo.scn";
     ScenarioRunner runner(host);
     rc = runner.runFile(script) ? 0 : 1;
   } else {
@@ -192,5 +201,10 @@ int main(int argc, char** argv) {
   }
   host.stop();
   Http::shutdown();
+  Log::setFile({});
+  if (!throwAway.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(throwAway, ec);
+  }
   return rc;
 }

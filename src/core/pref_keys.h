@@ -143,6 +143,16 @@ inline constexpr IntKey AntiAliasing{"AntiAliasing", 0};
 inline constexpr IntKey Shadows{"Shadows", 0};
 inline constexpr IntKey ShowFPS{"ShowFPS", 0};  // 1: the frames-per-second read-out is shown in play
 
+// The player's settings (sound and options), kept apart from the saves: resetting progress keeps
+// them, and they live with the other settings of the desktop.
+inline bool isSetting(std::string_view key) {
+  for (std::string_view k : {sound.text, Music.text, MasterVolume.text, MusicVolume.text, ControllerType.text,
+                             SpeedUnit.text, QualityLevel.text, LensFlare.text, Bloom.text, MotionBlur.text, AO.text,
+                             AntiAliasing.text, Shadows.text})
+    if (key == k) return true;
+  return false;
+}
+
 // ---- drift challenge and garage ----
 // Absent: the garage stores 10000 on its first start.
 inline constexpr IntKey Currency{"Currency", 0, WhenMissing::IsAState};

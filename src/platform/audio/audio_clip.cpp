@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/math/mathf.h"
+#include "platform/scene_io/asset_dir.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -40,7 +41,7 @@ constexpr SynthKind kKinds[] = {SynthKind::Silence, SynthKind::Tone, SynthKind::
 constexpr Waveform kWaves[] = {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw};
 
 struct ClipStore {
-  std::string root = QZ_ASSET_DIR "/audio";
+  std::string root = gameAssetDirectory() + "/audio";
   std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips;
 };
 

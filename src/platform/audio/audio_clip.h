@@ -61,7 +61,7 @@ class AudioClips {
   // Reads a clip description; false with `error` set when it is refused.
   static bool parse(std::string_view name, const nlohmann::json& doc, AudioClip& out, std::string& error);
 
-  // Where clip files (and the mixer, see audio_mixer.h) are read from; QZ_ASSET_DIR "/audio" by
+  // Where clip files (and the mixer, see audio_mixer.h) are read from; the asset folder + "/audio" by
   // default.
   static void setRoot(std::string directory);
   static const std::string& root();

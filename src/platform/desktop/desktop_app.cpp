@@ -14,6 +14,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/gl.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/scene_io/asset_dir.h"
 #include "platform/services/app.h"
 #include "platform/services/log.h"
 
@@ -136,7 +137,7 @@ bool DesktopApp::open(const DesktopOptions& options) {
   }
   imguiReady_ = true;
 
-  renderer_ = std::make_unique<SceneRenderer>(QZ_ASSET_DIR);
+  renderer_ = std::make_unique<SceneRenderer>(gameAssetDirectory());
   if (!renderer_->init()) {
     Log::error("desktop: the renderer does not start");
     close();

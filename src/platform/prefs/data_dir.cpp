@@ -22,17 +22,33 @@ std::filesystem::path homeDirectory() {
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
   return {};
 }
+
+struct XdgDefault {
+  const char* variable;
+  const char* underHome;
+};
+
+XdgDefault xdgDefault(UserDir kind) {
+  switch (kind) {
+    case UserDir::Data: return {"XDG_DATA_HOME", ".local/share"};
+    case UserDir::Config: return {"XDG_CONFIG_HOME", ".config"};
+    case UserDir::State: return {"XDG_STATE_HOME", ".local/state"};
+    case UserDir::Cache: return {"XDG_CACHE_HOME", ".cache"};
+  }
+  return {"XDG_DATA_HOME", ".local/share"};
+}
 }  // namespace
 
-std::filesystem::path defaultDataDirectory() {
-  // A relative XDG_DATA_HOME is invalid and must be ignored.
-  std::filesystem::path xdg = envPath("XDG_DATA_HOME");
+std::filesystem::path userDirectory(UserDir kind) {
+  const XdgDefault d = xdgDefault(kind);
+  // A relative XDG_*_HOME is invalid and must be ignored.
+  std::filesystem::path xdg = envPath(d.variable);
   if (xdg.is_absolute()) return xdg / "qzdrive";
   std::filesystem::path home = homeDirectory();
-  if (!home.empty()) return home / ".local" / "share" / "qzdrive";
+  if (!home.empty()) return home / d.underHome / "qzdrive";
   std::error_code ec;
   std::filesystem::path here = std::filesystem::current_path(ec) / "qzdrive-data";
-  Log::warning("prefs: neither XDG_DATA_HOME nor a home directory is known; keeping data in {}", here.string());
+  Log::warning("neither {} nor a home directory is known; keeping files in {}", d.variable, here.string());
   return here;
 }
 

@@ -43,6 +43,10 @@ std::string PrefStore::getString(std::string_view key, std::string_view def) con
   return s ? *s : std::string(def);
 }
 
+void PrefStore::forEachValue(const std::function<void(const std::string&, const PrefValue&)>& visit) const {
+  for (const auto& [key, value] : values_) visit(key, value);
+}
+
 bool PrefStore::hasKey(std::string_view key) const { return findValue(key) != nullptr; }
 
 std::optional<PrefType> PrefStore::typeOf(std::string_view key) const {

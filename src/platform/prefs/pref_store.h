@@ -43,6 +43,8 @@ class PrefStore {
   bool hasKey(std::string_view key) const;
   std::optional<PrefType> typeOf(std::string_view key) const;
   size_t size() const { return values_.size(); }
+  // Every key and its value, in no particular order.
+  void forEachValue(const std::function<void(const std::string& key, const PrefValue& value)>& visit) const;
 
   void deleteKey(std::string_view key);
   void deleteAll();

@@ -6,11 +6,8 @@
 
 #include "platform/render_data/texture.h"
 #include "platform/scene_io/json_file.h"
+#include "platform/scene_io/asset_dir.h"
 #include "platform/services/log.h"
-
-#ifndef QZ_ASSET_DIR
-#define QZ_ASSET_DIR "assets"
-#endif
 
 namespace qz {
 
@@ -153,7 +150,7 @@ void Material::setRenderQueue(int queue) {
 namespace {
 
 std::string& rootDir() {
-  static std::string dir = QZ_ASSET_DIR "/materials";
+  static std::string dir = gameAssetDirectory() + "/materials";
   return dir;
 }
 

@@ -126,7 +126,7 @@ class Materials {
   // The description of `m` (every property), as read() takes it back.
   static nlohmann::json write(const Material& m);
 
-  // Where material files are read from; QZ_ASSET_DIR "/materials" by default.
+  // Where material files are read from; the game's asset folder + "/materials" by default.
   static void setRoot(std::string directory);
   static const std::string& root();
 };

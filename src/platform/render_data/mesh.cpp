@@ -9,11 +9,8 @@
 
 #include "platform/math/mathf.h"
 #include "platform/scene_io/json_file.h"
+#include "platform/scene_io/asset_dir.h"
 #include "platform/services/log.h"
-
-#ifndef QZ_ASSET_DIR
-#define QZ_ASSET_DIR "assets"
-#endif
 
 namespace qz {
 
@@ -260,7 +257,7 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
 namespace {
 
 std::string& rootDir() {
-  static std::string dir = QZ_ASSET_DIR "/meshes";
+  static std::string dir = gameAssetDirectory() + "/meshes";
   return dir;
 }
 

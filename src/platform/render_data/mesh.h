@@ -100,7 +100,7 @@ class Meshes {
   static bool read(Mesh& out, const nlohmann::json& doc, FieldReader& reader);
   static nlohmann::json write(const Mesh& mesh);
 
-  // Where mesh files are read from; QZ_ASSET_DIR "/meshes" by default.
+  // Where mesh files are read from; the game's asset folder + "/meshes" by default.
   static void setRoot(std::string directory);
   static const std::string& root();
 };

@@ -36,10 +36,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/reflect/field_codec.h"
-
-#ifndef QZ_ASSET_DIR
-#define QZ_ASSET_DIR "assets"
-#endif
+#include "platform/scene_io/asset_dir.h"
 
 namespace qz {
 
@@ -67,7 +64,7 @@ class JsonSceneSource : public SceneSource {
 class AssetLibrary : public AssetSource {
  public:
   // Call loadProject() before use; until then there is no build order and no layer names.
-  explicit AssetLibrary(std::string rootDir = QZ_ASSET_DIR);
+  explicit AssetLibrary(std::string rootDir = gameAssetDirectory());
   ~AssetLibrary() override;
   AssetLibrary(const AssetLibrary&) = delete;
   AssetLibrary& operator=(const AssetLibrary&) = delete;

@@ -3,6 +3,8 @@
 // assert on what was reported.
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,12 @@ class Log {
   // Lines below this level are not printed (they are still captured).
   static void setPrintLevel(LogLevel level);
   static void setMuted(bool muted);
+
+  // Also writes every line (whatever the print level, even when muted) to `file`, creating its
+  // folder; the previous run's file is kept as FILE.1. At most `limit` bytes are written, then
+  // one line saying so. An empty path closes the file. False (and a warning) when it cannot open.
+  static bool setFile(const std::filesystem::path& file, std::uintmax_t limit = kFileLimit);
+  static constexpr std::uintmax_t kFileLimit = 8u << 20;
 
   // Every line written since the game started (bounded), for scenario "expect log".
   static const std::vector<LogLine>& history();
