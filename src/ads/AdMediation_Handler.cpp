@@ -1,14 +1,43 @@
 #include "ads/AdMediation_Handler.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "ads/AdSettings.h"
-#include "ads/SdkAdProvider.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/services/ad_sdk.h"
+#include "platform/services/analytics.h"
+#include "platform/services/attribution.h"
 #include "platform/services/log.h"
 
 namespace qz {
+namespace {
+
+// The placement name every format is shown and reported under.
+constexpr const char* kPlacement = "«placement»";
+
+// Per format: the attribution code and the two log lines of a paid impression.
+struct ImpressionReport {
+  int adType;
+  const char* paid;
+  const char* recorded;
+};
+
+ImpressionReport reportOf(AdFormat format) {
+  switch (format) {
+    case AdFormat::Banner: return {5, "Banner ad revenue paid", "Banner ad record an impression"};
+    case AdFormat::MRec: return {10, "Medium Rectangle ad revenue paid", "Medium Rectangle ad record an impression"};
+    case AdFormat::Interstitial: return {3, "Interstitial ad revenue paid", "Interstitial ad record an impression"};
+    case AdFormat::Rewarded: return {1, "Rewarded ad revenue paid", "Rewarded ad record an impression"};
+    case AdFormat::AppOpen: break;
+  }
+  return {0, "AppOpen ad revenue paid", "AppOpen ad record an impression"};
+}
+
+// The consent dialog is asked for at most once per launch, whatever happens to the service.
+bool g_consentAsked = false;
+
+}  // namespace
 
 Ref<AdMediation_Handler> AdMediation_Handler::Instance;
 RewardUserDelegate AdMediation_Handler::NotifyReward;
@@ -16,6 +45,14 @@ RewardUserDelegate AdMediation_Handler::NotifyReward;
 QZ_DESCRIBE(AdMediation_Handler) { AdMediation_Handler::describe(t); }
 
 void AdMediation_Handler::describe(TypeBuilder<AdMediation_Handler>& t) {
+  t.field("AdShowing", &AdMediation_Handler::AdShowing);
+  t.field("retryAttempt", &AdMediation_Handler::retryAttempt);
+  t.field("Reward_retryAttempt", &AdMediation_Handler::Reward_retryAttempt);
+  t.field("banner_imppCount", &AdMediation_Handler::banner_imppCount);
+  t.field("rewarded_imppCount", &AdMediation_Handler::rewarded_imppCount);
+  t.field("appOpen_imppCount", &AdMediation_Handler::appOpen_imppCount);
+  t.field("interstitial_imppCount", &AdMediation_Handler::interstitial_imppCount);
+  t.field("MREC_imppCount", &AdMediation_Handler::MREC_imppCount);
   t.method("ShowInterstitial", &AdMediation_Handler::ShowInterstitial);
   t.method("showingBanner", &AdMediation_Handler::showingBanner);
   t.method("hidingBanner", &AdMediation_Handler::hidingBanner);
@@ -23,12 +60,17 @@ void AdMediation_Handler::describe(TypeBuilder<AdMediation_Handler>& t) {
   t.method("hidingMRECBanner", &AdMediation_Handler::hidingMRECBanner);
   t.method("showAppOpen_IfReady", &AdMediation_Handler::showAppOpen_IfReady);
   t.method("WatchReward", &AdMediation_Handler::WatchReward);
+  // Reloads are delayed calls by name.
+  t.method("LoadInterstitial", &AdMediation_Handler::LoadInterstitial);
+  t.method("LoadRewardedAd", &AdMediation_Handler::LoadRewardedAd);
 }
 
 AdMediation_Handler::AdMediation_Handler() = default;
 
-AdMediation_Handler::~AdMediation_Handler() {
-  if (provider_ && begun_) provider_->end();
+AdMediation_Handler::~AdMediation_Handler() { unsubscribeAll(); }
+
+float AdMediation_Handler::retryDelay(int attempts) {
+  return float(1 << std::clamp(attempts, 0, 6));
 }
 
 void AdMediation_Handler::awake() {
@@ -39,16 +81,45 @@ void AdMediation_Handler::awake() {
   }
   Instance = this;
   world().dontDestroyOnLoad(&gameObject());
-  if (!provider_) provider_ = std::make_unique<SdkAdProvider>(adSdk(), AdSettings::load());
+
+  settings_ = AdSettings::load();
+  testAD = settings_.testAD;
+  bannerPosition = settings_.bannerPosition;
+  MediumRectanglePosition = settings_.MediumRectanglePosition;
+  AndroidAdnex_ID = settings_.AndroidAdnex_ID;
+  TestAdnex_ID = settings_.TestAdnex_ID;
+  adMediationID = testAD ? TestAdnex_ID : AndroidAdnex_ID;
+  if (settings_.appOpenUnitId != adMediationID.AppOpenAdUnitId)
+    Log::warning("ads: app-open adverts load for '{}' but are shown for '{}'; none will be ready",
+                 settings_.appOpenUnitId, adMediationID.AppOpenAdUnitId);
 }
 
 void AdMediation_Handler::start() {
   if (!isTheInstance() || begun_) return;
   begun_ = true;
-  provider_->begin([this] { onRewardEarned(); });
+  if (provider_) {
+    provider_->begin([this] { onRewardEarned(); });
+    return;
+  }
+  AdSdk& sdk = adSdk();
+  listen(sdk.onSdkInitialized, [this] { onSdkStarted(); });
+  sdk.initialize(settings_.sdkKey);
+  if (!sdk.hasUserConsent() && !g_consentAsked) {
+    g_consentAsked = true;
+    sdk.showConsentDialog();
+  }
+}
+
+void AdMediation_Handler::onApplicationPause(bool paused) {
+  if (paused || !isTheInstance()) return;
+  // Back from one of our own full-screen adverts: no app-open advert on top of it.
+  const bool wasShowing = AdShowing;
+  AdShowing = false;
+  if (!wasShowing) ShowAppOpen();
 }
 
 void AdMediation_Handler::onDestroy() {
+  unsubscribeAll();
   if (provider_ && begun_) provider_->end();
   begun_ = false;
   if (isTheInstance()) Instance.reset();
@@ -56,50 +127,175 @@ void AdMediation_Handler::onDestroy() {
 
 void AdMediation_Handler::setProvider(std::unique_ptr<AdProvider> provider) {
   if (provider_ && begun_) provider_->end();
+  unsubscribeAll();
   provider_ = std::move(provider);
   if (provider_ && begun_) provider_->begin([this] { onRewardEarned(); });
+}
+
+void AdMediation_Handler::unsubscribeAll() {
+  for (auto& unsubscribe : unsubscribers_) unsubscribe();
+  unsubscribers_.clear();
+  formatsReady_ = false;
+}
+
+// ---- start-up ----
+
+void AdMediation_Handler::onSdkStarted() {
+  if (formatsReady_ || provider_) return;
+  formatsReady_ = true;
+  LoadAppOpen();
+  InitilializedAppOpenAD();
+  InitializeBannerAds();
+  InitializeMRecAds();
+  InitializeInterstitialAds();
+  InitializeRewardedAds();
+}
+
+void AdMediation_Handler::InitilializedAppOpenAD() {
+  AdFormatEvents& e = adSdk().events(AdFormat::AppOpen);
+  listen(e.onAdLoaded, [](const std::string&, const AdInfo&) {});
+  listen(e.onAdHidden, [this](const std::string&, const AdInfo&) { OnAppOpenDismissedEvent(); });
+  listen(e.onAdRevenuePaid, [this](const std::string& unit, const AdInfo& info) { OnAdRevenuePaidEvent(unit, info); });
+  listen(e.onAdRevenuePaid, [this](const std::string&, const AdInfo& info) { reportImpression(AdFormat::AppOpen, info); });
+  listen(e.onAdDisplayed, [this](const std::string&, const AdInfo&) { hidingBanner(); });
+  listen(e.onAdHidden, [this](const std::string&, const AdInfo&) { showingBanner(); });
+}
+
+void AdMediation_Handler::InitializeBannerAds() {
+  AdSdk& sdk = adSdk();
+  const std::string& unit = adMediationID.bannerAdUnitId;
+  sdk.createBanner(unit, settings_.bannerScreenPosition());
+  sdk.setBannerPlacement(unit, kPlacement);
+  AdFormatEvents& e = sdk.events(AdFormat::Banner);
+  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
+    if (u == adMediationID.bannerAdUnitId) OnAdRevenuePaidEvent(u, info);
+  });
+  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
+    if (u == adMediationID.bannerAdUnitId) reportImpression(AdFormat::Banner, info);
+  });
+}
+
+void AdMediation_Handler::InitializeMRecAds() {
+  AdSdk& sdk = adSdk();
+  const std::string& unit = adMediationID.mrecAdUnitId;
+  sdk.createMRec(unit, settings_.mrecScreenPosition());
+  sdk.setMRecPlacement(unit, kPlacement);
+  AdFormatEvents& e = sdk.events(AdFormat::MRec);
+  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
+    if (u == adMediationID.mrecAdUnitId) OnAdRevenuePaidEvent(u, info);
+  });
+  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
+    if (u == adMediationID.mrecAdUnitId) reportImpression(AdFormat::MRec, info);
+  });
+}
+
+void AdMediation_Handler::InitializeInterstitialAds() {
+  AdFormatEvents& e = adSdk().events(AdFormat::Interstitial);
+  auto ours = [this](const std::string& u) { return u == adMediationID.InterstitialadUnitId; };
+  listen(e.onAdLoaded, [this, ours](const std::string& u, const AdInfo&) {
+    if (ours(u)) retryAttempt = 0;
+  });
+  listen(e.onAdLoadFailed, [this, ours](const std::string& u, const AdError&) {
+    if (!ours(u)) return;
+    ++retryAttempt;
+    invoke("LoadInterstitial", retryDelay(retryAttempt));
+  });
+  listen(e.onAdDisplayFailed, [this, ours](const std::string& u, const AdError&, const AdInfo&) {
+    if (ours(u)) LoadInterstitial();
+  });
+  listen(e.onAdHidden, [this, ours](const std::string& u, const AdInfo&) {
+    if (ours(u)) LoadInterstitial();
+  });
+  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
+    if (ours(u)) OnAdRevenuePaidEvent(u, info);
+  });
+  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
+    if (ours(u)) reportImpression(AdFormat::Interstitial, info);
+  });
+  LoadInterstitial();
+}
+
+void AdMediation_Handler::InitializeRewardedAds() {
+  AdFormatEvents& e = adSdk().events(AdFormat::Rewarded);
+  auto ours = [this](const std::string& u) { return u == adMediationID.RewardadUnitId; };
+  listen(e.onAdLoaded, [this, ours](const std::string& u, const AdInfo&) {
+    if (ours(u)) Reward_retryAttempt = 0;
+  });
+  listen(e.onAdLoadFailed, [this, ours](const std::string& u, const AdError&) {
+    if (!ours(u)) return;
+    ++Reward_retryAttempt;
+    invoke("LoadRewardedAd", retryDelay(Reward_retryAttempt));
+  });
+  listen(e.onAdDisplayFailed, [this, ours](const std::string& u, const AdError&, const AdInfo&) {
+    if (ours(u)) LoadRewardedAd();
+  });
+  listen(e.onAdHidden, [this, ours](const std::string& u, const AdInfo&) {
+    if (ours(u)) LoadRewardedAd();
+  });
+  listen(e.onRewardReceived, [this, ours](const std::string& u, const AdReward&, const AdInfo&) {
+    if (ours(u)) onRewardEarned();
+  });
+  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
+    if (ours(u)) OnAdRevenuePaidEvent(u, info);
+  });
+  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
+    if (ours(u)) reportImpression(AdFormat::Rewarded, info);
+  });
+  LoadRewardedAd();
+}
+
+// ---- loads ----
+
+void AdMediation_Handler::LoadInterstitial() {
+  if (provider_) return provider_->load(AdFormat::Interstitial);
+  adSdk().loadInterstitial(adMediationID.InterstitialadUnitId);
+}
+
+void AdMediation_Handler::LoadRewardedAd() {
+  if (provider_) return provider_->load(AdFormat::Rewarded);
+  adSdk().loadRewardedAd(adMediationID.RewardadUnitId);
+}
+
+void AdMediation_Handler::LoadAppOpen() {
+  if (provider_) return provider_->load(AdFormat::AppOpen);
+  adSdk().loadAppOpenAd(settings_.appOpenUnitId);
 }
 
 // ---- the contract ----
 
 void AdMediation_Handler::ShowInterstitial() {
-  if (!provider_ || !provider_->isReady(AdFormat::Interstitial)) return;
+  // No load here when none is ready: the load cycle keeps one coming.
+  if (!isReady(AdFormat::Interstitial)) return;
   AdShowing = true;
-  provider_->show(AdFormat::Interstitial);
+  present(AdFormat::Interstitial);
 }
 
 void AdMediation_Handler::ShowRewardedAd(RewardUserDelegate _delegate) {
   // Without a video the caller's callback is neither stored nor run, and the previous one stays.
-  if (!provider_ || !provider_->isReady(AdFormat::Rewarded)) return;
+  if (!isReady(AdFormat::Rewarded)) return;
   NotifyReward = std::move(_delegate);
   AdShowing = true;
-  provider_->show(AdFormat::Rewarded);
+  present(AdFormat::Rewarded);
 }
 
-void AdMediation_Handler::showingBanner() {
-  if (provider_) provider_->setViewVisible(AdFormat::Banner, true);
-}
-
-void AdMediation_Handler::hidingBanner() {
-  if (provider_) provider_->setViewVisible(AdFormat::Banner, false);
-}
-
-void AdMediation_Handler::showingMRECBanner() {
-  if (provider_) provider_->setViewVisible(AdFormat::MRec, true);
-}
-
-void AdMediation_Handler::hidingMRECBanner() {
-  if (provider_) provider_->setViewVisible(AdFormat::MRec, false);
-}
+void AdMediation_Handler::showingBanner() { setView(AdFormat::Banner, true); }
+void AdMediation_Handler::hidingBanner() { setView(AdFormat::Banner, false); }
+void AdMediation_Handler::showingMRECBanner() { setView(AdFormat::MRec, true); }
+void AdMediation_Handler::hidingMRECBanner() { setView(AdFormat::MRec, false); }
 
 void AdMediation_Handler::showAppOpen_IfReady() {
-  if (!provider_) return;
-  if (provider_->isReady(AdFormat::AppOpen)) {
+  if (isReady(AdFormat::AppOpen)) {
     hidingBanner();
-    provider_->show(AdFormat::AppOpen);
+    if (provider_) return provider_->show(AdFormat::AppOpen);
+    adSdk().showAppOpenAd(adMediationID.AppOpenAdUnitId);
   } else {
-    provider_->load(AdFormat::AppOpen);
+    LoadAppOpen();
   }
+}
+
+void AdMediation_Handler::ShowAppOpen() {
+  if (provider_) return provider_->show(AdFormat::AppOpen);
+  adSdk().showAppOpenAd(adMediationID.AppOpenAdUnitId);
 }
 
 void AdMediation_Handler::WatchReward() { ShowRewardedAd(&AdMediation_Handler::rewardDone); }
@@ -108,10 +304,95 @@ void AdMediation_Handler::WatchReward() { ShowRewardedAd(&AdMediation_Handler::r
 
 void AdMediation_Handler::rewardDone() { Log::error("rewardCompleted"); }
 
+void AdMediation_Handler::OnAppOpenDismissedEvent() {
+  showingBanner();
+  LoadAppOpen();
+}
+
 void AdMediation_Handler::onRewardEarned() {
   // Run a copy: the callback may start another video, which replaces NotifyReward.
   RewardUserDelegate reward = NotifyReward;
   if (reward) reward();
+}
+
+void AdMediation_Handler::OnAdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& impressionData) {
+  (void)adUnitId;  // the impression carries its own unit id
+  analytics().logEvent("impressionCall");
+  analytics().logEvent("ad_impression", {{"ad_platform", settings_.mediationPlatform},
+                                         {"ad_source", impressionData.networkName},
+                                         {"ad_unit_name", impressionData.adUnitId},
+                                         {"ad_format", std::string(toString(impressionData.format))},
+                                         {"value", impressionData.revenue},
+                                         {"currency", std::string("USD")}});
+}
+
+void AdMediation_Handler::reportImpression(AdFormat format, const AdInfo& impressionData) {
+  int* counters[] = {&banner_imppCount, &MREC_imppCount, &interstitial_imppCount, &rewarded_imppCount,
+                     &appOpen_imppCount};
+  int& counter = *counters[static_cast<std::size_t>(format)];
+  ++counter;
+  const ImpressionReport report = reportOf(format);
+  Log::debug("{}", report.paid);
+  Log::debug("{}{}", report.recorded, counter);
+  AdImpressionRecord record;
+  record.network = impressionData.networkName;
+  record.mediationPlatform = settings_.mediationPlatformShort;
+  record.adId = impressionData.adUnitId;
+  record.adType = report.adType;
+  record.ecpm = impressionData.revenue * 1000.0;
+  record.currency = "USD";
+  record.rendered = true;
+  attribution().trackAdRevenue(record);
+}
+
+// ---- SDK primitives ----
+
+const std::string& AdMediation_Handler::unitOf(AdFormat format) const {
+  switch (format) {
+    case AdFormat::Banner: return adMediationID.bannerAdUnitId;
+    case AdFormat::MRec: return adMediationID.mrecAdUnitId;
+    case AdFormat::Interstitial: return adMediationID.InterstitialadUnitId;
+    case AdFormat::Rewarded: return adMediationID.RewardadUnitId;
+    case AdFormat::AppOpen: break;
+  }
+  return adMediationID.AppOpenAdUnitId;
+}
+
+bool AdMediation_Handler::isReady(AdFormat format) const {
+  if (provider_) return provider_->isReady(format);
+  const AdSdk& sdk = adSdk();
+  switch (format) {
+    case AdFormat::Interstitial: return sdk.isInterstitialReady(unitOf(format));
+    case AdFormat::Rewarded: return sdk.isRewardedAdReady(unitOf(format));
+    case AdFormat::AppOpen: return sdk.isAppOpenAdReady(unitOf(format));
+    case AdFormat::Banner:
+    case AdFormat::MRec: break;
+  }
+  return false;
+}
+
+void AdMediation_Handler::present(AdFormat format) {
+  if (provider_) return provider_->show(format);
+  // Asked twice, without and then with the placement; what a second ask does is the SDK's call.
+  AdSdk& sdk = adSdk();
+  const std::string& unit = unitOf(format);
+  if (format == AdFormat::Interstitial) {
+    sdk.showInterstitial(unit);
+    sdk.showInterstitial(unit, kPlacement);
+  } else if (format == AdFormat::Rewarded) {
+    sdk.showRewardedAd(unit);
+    sdk.showRewardedAd(unit, kPlacement);
+  }
+}
+
+void AdMediation_Handler::setView(AdFormat format, bool visible) {
+  if (provider_) return provider_->setViewVisible(format, visible);
+  AdSdk& sdk = adSdk();
+  const std::string& unit = unitOf(format);
+  if (format == AdFormat::Banner)
+    visible ? sdk.showBanner(unit) : sdk.hideBanner(unit);
+  else
+    visible ? sdk.showMRec(unit) : sdk.hideMRec(unit);
 }
 
 }  // namespace qz

@@ -10,7 +10,10 @@
 #include "app/screen_commands.h"
 #include "platform/engine/world.h"
 #include "platform/scene_io/asset_library.h"
+#include "platform/prefs/data_dir.h"
 #include "platform/services/ad_network_sim.h"
+#include "platform/services/analytics.h"
+#include "platform/services/analytics_file.h"
 #include "platform/services/app.h"
 #include "platform/services/browser.h"
 #include "platform/services/clock.h"
@@ -156,12 +159,16 @@ int main(int argc, char** argv) {
 
   Clock::start();
   Random::seed(seed != 0 ? seed : uint32_t(Clock::utcNow().unixMillis));
-  // Headless runs never open a browser or reach the network.
-  Browser::setLauncher([](const std::string& url) {
-    Log::debug("browser: would open {}", url);
-    return true;
-  });
-  Http::setOffline(true);
+  // Headless and scripted runs never open a browser or reach the network; the window a player
+  // uses has the system browser (rate-us, links, promotions) and HTTP.
+  const bool interactive = windowed && script.empty();
+  if (!interactive) {
+    Browser::setLauncher([](const std::string& url) {
+      Log::debug("browser: would open {}", url);
+      return true;
+    });
+    Http::setOffline(true);
+  }
   if (demo) SimulatedAdNetwork::instance().setAutoComplete(true);
 
   // The demo plays on a throw-away store so it never touches the player's progress.
@@ -175,6 +182,11 @@ int main(int argc, char** argv) {
   options.startScene = startScene;
   GameHost host(options);
   if (!host.start()) return 2;
+  // What the game reports goes to a file beside the progress, for a person to read.
+  AnalyticsFileSink analyticsFile(
+      (dataDir.empty() ? defaultDataDirectory() : std::filesystem::path(dataDir)) / "analytics.jsonl");
+  analyticsRecorder().setSink(
+      [&analyticsFile](const AnalyticsEvent& e) { analyticsFile.write(e, Clock::utcNow().toText()); });
 
   int rc = 0;
   if (window) {
@@ -191,6 +203,7 @@ int main(int argc, char** argv) {
     if (dump && host.running()) std::printf("%s", dumpScene(host.world(), {.fields = dumpFields}).c_str());
   }
   host.stop();
+  analyticsRecorder().setSink(nullptr);
   Http::shutdown();
   return rc;
 }
