@@ -34,9 +34,6 @@ ImpressionReport reportOf(AdFormat format) {
   return {0, "AppOpen ad revenue paid", "AppOpen ad record an impression"};
 }
 
-// The consent dialog is asked for at most once per launch, whatever happens to the service.
-bool g_consentAsked = false;
-
 }  // namespace
 
 Ref<AdMediation_Handler> AdMediation_Handler::Instance;
@@ -104,10 +101,8 @@ void AdMediation_Handler::start() {
   AdSdk& sdk = adSdk();
   listen(sdk.onSdkInitialized, [this] { onSdkStarted(); });
   sdk.initialize(settings_.sdkKey);
-  if (!sdk.hasUserConsent() && !g_consentAsked) {
-    g_consentAsked = true;
-    sdk.showConsentDialog();
-  }
+  // Once per launch: the service starts once and lives for the process.
+  if (!sdk.hasUserConsent()) sdk.showConsentDialog();
 }
 
 void AdMediation_Handler::onApplicationPause(bool paused) {
@@ -166,6 +161,7 @@ void AdMediation_Handler::InitializeBannerAds() {
   const std::string& unit = adMediationID.bannerAdUnitId;
   sdk.createBanner(unit, settings_.bannerScreenPosition());
   sdk.setBannerPlacement(unit, kPlacement);
+  if (viewWanted_[0]) sdk.showBanner(unit);
   AdFormatEvents& e = sdk.events(AdFormat::Banner);
   listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
     if (u == adMediationID.bannerAdUnitId) OnAdRevenuePaidEvent(u, info);
@@ -180,6 +176,7 @@ void AdMediation_Handler::InitializeMRecAds() {
   const std::string& unit = adMediationID.mrecAdUnitId;
   sdk.createMRec(unit, settings_.mrecScreenPosition());
   sdk.setMRecPlacement(unit, kPlacement);
+  if (viewWanted_[1]) sdk.showMRec(unit);
   AdFormatEvents& e = sdk.events(AdFormat::MRec);
   listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
     if (u == adMediationID.mrecAdUnitId) OnAdRevenuePaidEvent(u, info);
@@ -387,6 +384,9 @@ void AdMediation_Handler::present(AdFormat format) {
 
 void AdMediation_Handler::setView(AdFormat format, bool visible) {
   if (provider_) return provider_->setViewVisible(format, visible);
+  // Before the SDK has made the views, the wish is kept and applied when it does.
+  viewWanted_[format == AdFormat::Banner ? 0 : 1] = visible;
+  if (!formatsReady_) return;
   AdSdk& sdk = adSdk();
   const std::string& unit = unitOf(format);
   if (format == AdFormat::Banner)

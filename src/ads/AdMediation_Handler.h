@@ -11,6 +11,7 @@
 // 2, 4, 8 ... 64 s), asks for an app-open advert on each return to the foreground that did not
 // come back from one of its own full-screen adverts, and reports every paid impression to
 // analytics and attribution. It is the only game code that talks to the SDK.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,7 @@ class AdMediation_Handler : public Component {
   std::vector<std::function<void()>> unsubscribers_;
   bool begun_ = false;
   bool formatsReady_ = false;
+  std::array<bool, 2> viewWanted_{};  // banner, medium rectangle
 };
 
 }  // namespace qz

@@ -52,18 +52,22 @@ TEST_F(RetryTest, FailedLoadsComeBackAfterDoublingDelaysUpTo64sAndASuccessStarts
     const std::vector<float> got = gaps(c.format, int(expected.size()));
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i] + (i == 0 ? 0.f : step()), 0.05f) << i;
-    EXPECT_EQ(service->*c.attempts, 8);
+    EXPECT_EQ(service->*c.attempts, 7) << "the seventh reload is answered next frame";
 
     net.setAvailability(c.format, Availability::Ready);
     ASSERT_TRUE(runUntil([&] { return service->*c.attempts == 0; }, 70.f)) << "a success resets the count";
 
-    // The next load fails: the wait starts again at 2 s.
+    // The loaded advert is shown and the next load fails: the wait starts again at 2 s.
     net.setAvailability(c.format, Availability::Fail);
-    service->invoke(c.format == AdFormat::Interstitial ? "LoadInterstitial" : "LoadRewardedAd", 0.f);
-    const std::vector<float> after = gaps(c.format, 2);
-    ASSERT_EQ(after.size(), 2u);
-    EXPECT_NEAR(after[1], 2.f + step(), 0.05f);
-    EXPECT_EQ(service->*c.attempts, 1);
+    if (c.format == AdFormat::Interstitial)
+      service->ShowInterstitial();
+    else
+      service->ShowRewardedAd([] {});
+    ASSERT_TRUE(runUntil([&] { return service->*c.attempts == 1; }, 1.f));
+    const std::vector<float> after = gaps(c.format, 1);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NEAR(after[0], 2.f, 0.05f);
+    EXPECT_TRUE(net.closeAd());
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -43,6 +45,11 @@ class CrossPromotionTest : public AdServiceTest {
     s.Get("/status", [this](const httplib::Request& req, httplib::Response& res) {
       hit(req.path);
       res.set_content("on", "text/plain");
+    });
+    s.Get("/missing.txt", [this](const httplib::Request& req, httplib::Response& res) {
+      hit(req.path);
+      res.status = 404;
+      res.set_content("<html><body>404 Not Found</body></html>", "text/html");
     });
     s.Get("/garbage.png", [this](const httplib::Request& req, httplib::Response& res) {
       hit(req.path);
@@ -104,15 +111,17 @@ class CrossPromotionTest : public AdServiceTest {
     return image->enabled() && image->texture && image->gameObject().getComponent<Button>()->interactable &&
            image->gameObject().transform().child(0).gameObject().activeSelf();
   }
-  // Frames with the HTTP answers delivered before each, as the game's services do.
-  bool settle(const std::function<bool()>& done, float seconds = 5.f) {
-    return runUntil(
-        [&] {
-          Http::poll();
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          return done();
-        },
-        seconds);
+  // Frames, with the HTTP answers delivered before each as the game's services do, until `done`
+  // holds or `realSeconds` of wall-clock time have passed.
+  bool settle(const std::function<bool()>& done, double realSeconds = 5.0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < end) {
+      Http::poll();
+      frames(1);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
   }
 
   test::LocalHttpServer server;
@@ -138,7 +147,7 @@ TEST_F(CrossPromotionTest, EveryPictureAndTextIsFetchedOncePerLaunchAndTilesReus
 
   // A tile opened now shows at once and asks for nothing.
   LoadCp* tile = addTile(1);
-  settle([] { return false; }, 0.2f);
+  settle([] { return false; }, 0.2);
   EXPECT_TRUE(shown(tile));
   EXPECT_EQ(allHits(), 8);
   tile->OpenLink();
@@ -150,26 +159,26 @@ TEST_F(CrossPromotionTest, ATileOpenedBeforeThePictureArrivedFetchesItAndTheList
   LoadCp* first = addTile(0);
   frames(1);
   EXPECT_FALSE(first->YourRawImage->enabled()) << "hidden until its picture is there";
-  ASSERT_TRUE(settle([&] { return shown(first) && !m->_links[0].Link.empty(); }));
+  ASSERT_TRUE(settle([&] { return shown(first) && !m->_links[0].Link.empty() && Http::pending() == 0; }));
   EXPECT_EQ(hitsOf("/pic0"), 2) << "the manager's and the tile's own request";
   EXPECT_EQ(hitsOf("/link0"), 2);
   LoadCp* second = addTile(0);
-  settle([] { return false; }, 0.2f);
+  settle([] { return false; }, 0.2);
   EXPECT_TRUE(shown(second));
   EXPECT_EQ(hitsOf("/pic0"), 2);
 }
 
 TEST_F(CrossPromotionTest, AnErrorPageCountsAsAnswerAndABadPictureIsDroppedWithOneLine) {
   LogCapture log;
-  cpManager* m = addManager({promotion("/garbage.png", "/nothing-here.txt")});
+  cpManager* m = addManager({promotion("/garbage.png", "/missing.txt")});
   ASSERT_TRUE(settle([&] { return !m->_links[0].Link.empty(); }));
-  settle([] { return false; }, 0.2f);
+  settle([] { return false; }, 0.2);
   EXPECT_FALSE(m->_links[0].CpTexture);
   EXPECT_EQ(log.count("was dropped"), 1);
   // cpp-httplib's 404 page is the stored link; the browser refuses to open it.
   EXPECT_NE(m->_links[0].Link.find("404"), std::string::npos) << m->_links[0].Link;
   LoadCp* tile = addTile(0);
-  settle([] { return false; }, 0.3f);
+  settle([] { return false; }, 0.3);
   EXPECT_FALSE(tile->YourRawImage->enabled());
   tile->OpenLink();
   EXPECT_TRUE(Browser::opened().empty());
@@ -182,7 +191,7 @@ TEST_F(CrossPromotionTest, AServerThatNeverAnswersLeavesTheFieldsEmptyWhileFrame
   ASSERT_TRUE(settle([&] {
     if (Http::pending() > 0) ++framesWhilePending;
     return hitsOf("/silent") >= 2 && Http::pending() == 0;
-  }, 10.f));
+  }, 10.0));
   EXPECT_GT(framesWhilePending, 10) << "the frames ran on while the requests waited";
   EXPECT_FALSE(m->_links[0].CpTexture);
   EXPECT_TRUE(m->_links[0].Link.empty()) << "a timed-out request stores nothing";
@@ -193,7 +202,7 @@ TEST_F(CrossPromotionTest, NoAddressMeansNoRequestAtAll) {
   cpManager* m = addManager({promotion("", ""), promotion("", "")});
   m->isAdBackendCall = true;  // with no status addresses either
   LoadCp* tile = addTile(1);
-  settle([] { return false; }, 0.3f);
+  settle([] { return false; }, 0.3);
   EXPECT_EQ(allHits(), 0);
   EXPECT_EQ(Http::pending(), 0u);
   EXPECT_EQ(log.count("Http"), 0);
