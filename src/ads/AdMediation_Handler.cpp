@@ -99,8 +99,13 @@ void AdMediation_Handler::start() {
     return;
   }
   AdSdk& sdk = adSdk();
-  listen(sdk.onSdkInitialized, [this] { onSdkStarted(); });
-  sdk.initialize(settings_.sdkKey);
+  if (sdk.isInitialized()) {
+    // The SDK outlives a restarted game within one process: it is up already.
+    onSdkStarted();
+  } else {
+    listen(sdk.onSdkInitialized, [this] { onSdkStarted(); });
+    sdk.initialize(settings_.sdkKey);
+  }
   // Once per launch: the service starts once and lives for the process.
   if (!sdk.hasUserConsent()) sdk.showConsentDialog();
 }
@@ -150,8 +155,7 @@ void AdMediation_Handler::InitilializedAppOpenAD() {
   AdFormatEvents& e = adSdk().events(AdFormat::AppOpen);
   listen(e.onAdLoaded, [](const std::string&, const AdInfo&) {});
   listen(e.onAdHidden, [this](const std::string&, const AdInfo&) { OnAppOpenDismissedEvent(); });
-  listen(e.onAdRevenuePaid, [this](const std::string& unit, const AdInfo& info) { OnAdRevenuePaidEvent(unit, info); });
-  listen(e.onAdRevenuePaid, [this](const std::string&, const AdInfo& info) { reportImpression(AdFormat::AppOpen, info); });
+  listenRevenue(AdFormat::AppOpen);
   listen(e.onAdDisplayed, [this](const std::string&, const AdInfo&) { hidingBanner(); });
   listen(e.onAdHidden, [this](const std::string&, const AdInfo&) { showingBanner(); });
 }
@@ -162,13 +166,7 @@ void AdMediation_Handler::InitializeBannerAds() {
   sdk.createBanner(unit, settings_.bannerScreenPosition());
   sdk.setBannerPlacement(unit, kPlacement);
   if (viewWanted_[0]) sdk.showBanner(unit);
-  AdFormatEvents& e = sdk.events(AdFormat::Banner);
-  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
-    if (u == adMediationID.bannerAdUnitId) OnAdRevenuePaidEvent(u, info);
-  });
-  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
-    if (u == adMediationID.bannerAdUnitId) reportImpression(AdFormat::Banner, info);
-  });
+  listenRevenue(AdFormat::Banner);
 }
 
 void AdMediation_Handler::InitializeMRecAds() {
@@ -177,68 +175,57 @@ void AdMediation_Handler::InitializeMRecAds() {
   sdk.createMRec(unit, settings_.mrecScreenPosition());
   sdk.setMRecPlacement(unit, kPlacement);
   if (viewWanted_[1]) sdk.showMRec(unit);
-  AdFormatEvents& e = sdk.events(AdFormat::MRec);
-  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
-    if (u == adMediationID.mrecAdUnitId) OnAdRevenuePaidEvent(u, info);
-  });
-  listen(e.onAdRevenuePaid, [this](const std::string& u, const AdInfo& info) {
-    if (u == adMediationID.mrecAdUnitId) reportImpression(AdFormat::MRec, info);
-  });
+  listenRevenue(AdFormat::MRec);
 }
 
 void AdMediation_Handler::InitializeInterstitialAds() {
-  AdFormatEvents& e = adSdk().events(AdFormat::Interstitial);
-  auto ours = [this](const std::string& u) { return u == adMediationID.InterstitialadUnitId; };
-  listen(e.onAdLoaded, [this, ours](const std::string& u, const AdInfo&) {
-    if (ours(u)) retryAttempt = 0;
-  });
-  listen(e.onAdLoadFailed, [this, ours](const std::string& u, const AdError&) {
-    if (!ours(u)) return;
-    ++retryAttempt;
-    invoke("LoadInterstitial", retryDelay(retryAttempt));
-  });
-  listen(e.onAdDisplayFailed, [this, ours](const std::string& u, const AdError&, const AdInfo&) {
-    if (ours(u)) LoadInterstitial();
-  });
-  listen(e.onAdHidden, [this, ours](const std::string& u, const AdInfo&) {
-    if (ours(u)) LoadInterstitial();
-  });
-  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
-    if (ours(u)) OnAdRevenuePaidEvent(u, info);
-  });
-  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
-    if (ours(u)) reportImpression(AdFormat::Interstitial, info);
-  });
+  listenLoadCycle(AdFormat::Interstitial, &AdMediation_Handler::retryAttempt, "LoadInterstitial",
+                  &AdMediation_Handler::LoadInterstitial);
+  listenRevenue(AdFormat::Interstitial);
   LoadInterstitial();
 }
 
 void AdMediation_Handler::InitializeRewardedAds() {
-  AdFormatEvents& e = adSdk().events(AdFormat::Rewarded);
-  auto ours = [this](const std::string& u) { return u == adMediationID.RewardadUnitId; };
-  listen(e.onAdLoaded, [this, ours](const std::string& u, const AdInfo&) {
-    if (ours(u)) Reward_retryAttempt = 0;
-  });
-  listen(e.onAdLoadFailed, [this, ours](const std::string& u, const AdError&) {
-    if (!ours(u)) return;
-    ++Reward_retryAttempt;
-    invoke("LoadRewardedAd", retryDelay(Reward_retryAttempt));
-  });
-  listen(e.onAdDisplayFailed, [this, ours](const std::string& u, const AdError&, const AdInfo&) {
-    if (ours(u)) LoadRewardedAd();
-  });
-  listen(e.onAdHidden, [this, ours](const std::string& u, const AdInfo&) {
-    if (ours(u)) LoadRewardedAd();
-  });
-  listen(e.onRewardReceived, [this, ours](const std::string& u, const AdReward&, const AdInfo&) {
-    if (ours(u)) onRewardEarned();
-  });
-  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
-    if (ours(u)) OnAdRevenuePaidEvent(u, info);
-  });
-  listen(e.onAdRevenuePaid, [this, ours](const std::string& u, const AdInfo& info) {
-    if (ours(u)) reportImpression(AdFormat::Rewarded, info);
-  });
+  listenLoadCycle(AdFormat::Rewarded, &AdMediation_Handler::Reward_retryAttempt, "LoadRewardedAd",
+                  &AdMediation_Handler::LoadRewardedAd);
+  listen(adSdk().events(AdFormat::Rewarded).onRewardReceived,
+         [this](const std::string& u, const AdReward&, const AdInfo&) {
+           if (u == adMediationID.RewardadUnitId) onRewardEarned();
+         });
+  listenRevenue(AdFormat::Rewarded);
   LoadRewardedAd();
+}
+
+void AdMediation_Handler::listenLoadCycle(AdFormat format, int AdMediation_Handler::*attempts, const char* reloadName,
+                                          void (AdMediation_Handler::*reload)()) {
+  AdFormatEvents& e = adSdk().events(format);
+  auto ours = [this, format](const std::string& u) { return u == unitOf(format); };
+  listen(e.onAdLoaded, [this, ours, attempts](const std::string& u, const AdInfo&) {
+    if (ours(u)) this->*attempts = 0;
+  });
+  listen(e.onAdLoadFailed, [this, ours, attempts, reloadName](const std::string& u, const AdError&) {
+    if (!ours(u)) return;
+    ++(this->*attempts);
+    invoke(reloadName, retryDelay(this->*attempts));
+  });
+  // A failed display or a closed advert: the next one is loaded at once.
+  listen(e.onAdDisplayFailed, [this, ours, reload](const std::string& u, const AdError&, const AdInfo&) {
+    if (ours(u)) (this->*reload)();
+  });
+  listen(e.onAdHidden, [this, ours, reload](const std::string& u, const AdInfo&) {
+    if (ours(u)) (this->*reload)();
+  });
+}
+
+void AdMediation_Handler::listenRevenue(AdFormat format) {
+  // Analytics first, then attribution, as subscribed.
+  AdFormatEvents& e = adSdk().events(format);
+  listen(e.onAdRevenuePaid, [this, format](const std::string& u, const AdInfo& info) {
+    if (u == unitOf(format)) OnAdRevenuePaidEvent(u, info);
+  });
+  listen(e.onAdRevenuePaid, [this, format](const std::string& u, const AdInfo& info) {
+    if (u == unitOf(format)) reportImpression(format, info);
+  });
 }
 
 // ---- loads ----

@@ -94,6 +94,9 @@ class AdMediation_Handler : public Component {
   void LoadInterstitial();
   void LoadRewardedAd();
   void onSdkStarted();
+  void listenLoadCycle(AdFormat format, int AdMediation_Handler::*attempts, const char* reloadName,
+                       void (AdMediation_Handler::*reload)());
+  void listenRevenue(AdFormat format);
   void OnAdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& impressionData);
   void reportImpression(AdFormat format, const AdInfo& impressionData);
   void onRewardEarned();

@@ -55,16 +55,16 @@ TEST(DecodePicture, DecodesWithinTheLimitsAndRefusesEverythingElseBeforeDecoding
 }
 
 TEST(DecodePicture, AHugeDeclaredSizeIsRefusedFromTheHeaderAlone) {
-  // A PNG header claiming 100000 x 100000 pixels, with no pixel data behind it.
+  // A PNG header claiming 3000 x 3000 pixels (36 MB once decoded), with no pixel data behind it.
   std::string png = promoPicture().substr(0, 33);
   auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) png[at + size_t(i)] = char((v >> (24 - 8 * i)) & 0xff);
   };
-  put32(16, 100000);
-  put32(20, 100000);
+  put32(16, 3000);
+  put32(20, 3000);
   std::string error;
   EXPECT_FALSE(decodePicture(png, error));
-  EXPECT_NE(error.find("100000x100000"), std::string::npos) << error;
+  EXPECT_NE(error.find("3000x3000"), std::string::npos) << error;
 }
 
 }  // namespace
