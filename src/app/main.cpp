@@ -159,16 +159,15 @@ int main(int argc, char** argv) {
 
   Clock::start();
   Random::seed(seed != 0 ? seed : uint32_t(Clock::utcNow().unixMillis));
-  // Headless and scripted runs never open a browser or reach the network; the window a player
-  // uses has the system browser (rate-us, links, promotions) and HTTP.
-  const bool interactive = windowed && script.empty();
-  if (!interactive) {
+  // Headless runs never open a browser or reach the network. The window fetches over HTTP (the
+  // promotions); only the window a player uses opens the system browser: a script playing in the
+  // window clicks links without leaving the game.
+  if (!windowed || !script.empty())
     Browser::setLauncher([](const std::string& url) {
       Log::debug("browser: would open {}", url);
       return true;
     });
-    Http::setOffline(true);
-  }
+  if (!windowed) Http::setOffline(true);
   if (demo) SimulatedAdNetwork::instance().setAutoComplete(true);
 
   // The demo plays on a throw-away store so it never touches the player's progress.
