@@ -160,22 +160,22 @@ void AdMediation_Handler::InitilializedAppOpenAD() {
   listen(e.onAdHidden, [this](const std::string&, const AdInfo&) { showingBanner(); });
 }
 
-void AdMediation_Handler::InitializeBannerAds() {
-  AdSdk& sdk = adSdk();
-  const std::string& unit = adMediationID.bannerAdUnitId;
-  sdk.createBanner(unit, settings_.bannerScreenPosition());
-  sdk.setBannerPlacement(unit, kPlacement);
-  if (viewWanted_[0]) sdk.showBanner(unit);
-  listenRevenue(AdFormat::Banner);
-}
+void AdMediation_Handler::InitializeBannerAds() { initializeView(AdFormat::Banner); }
+void AdMediation_Handler::InitializeMRecAds() { initializeView(AdFormat::MRec); }
 
-void AdMediation_Handler::InitializeMRecAds() {
+void AdMediation_Handler::initializeView(AdFormat format) {
   AdSdk& sdk = adSdk();
-  const std::string& unit = adMediationID.mrecAdUnitId;
-  sdk.createMRec(unit, settings_.mrecScreenPosition());
-  sdk.setMRecPlacement(unit, kPlacement);
-  if (viewWanted_[1]) sdk.showMRec(unit);
-  listenRevenue(AdFormat::MRec);
+  const std::string& unit = unitOf(format);
+  if (format == AdFormat::Banner) {
+    sdk.createBanner(unit, settings_.bannerScreenPosition());
+    sdk.setBannerPlacement(unit, kPlacement);
+  } else {
+    sdk.createMRec(unit, settings_.mrecScreenPosition());
+    sdk.setMRecPlacement(unit, kPlacement);
+  }
+  // Created hidden; shown now only if a screen asked for it before the SDK was up.
+  if (viewWanted_[format == AdFormat::Banner ? 0 : 1]) setView(format, true);
+  listenRevenue(format);
 }
 
 void AdMediation_Handler::InitializeInterstitialAds() {

@@ -97,6 +97,7 @@ class AdMediation_Handler : public Component {
   void listenLoadCycle(AdFormat format, int AdMediation_Handler::*attempts, const char* reloadName,
                        void (AdMediation_Handler::*reload)());
   void listenRevenue(AdFormat format);
+  void initializeView(AdFormat format);
   void OnAdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& impressionData);
   void reportImpression(AdFormat format, const AdInfo& impressionData);
   void onRewardEarned();
