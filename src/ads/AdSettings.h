@@ -20,6 +20,12 @@ struct AdSettings {
   std::string MediumRectanglePosition = "top-left";
   AdUnitId AndroidAdnex_ID;  // live units
   AdUnitId TestAdnex_ID;     // test units
+  // The unit app-open adverts are loaded for, whatever the records say (the records' app-open
+  // unit is the one asked for readiness and shown, so the two should match).
+  std::string appOpenUnitId;
+  // How the mediation platform is named in analytics ("ad_platform") and in attribution records.
+  std::string mediationPlatform;
+  std::string mediationPlatformShort;
 
   const AdUnitId& unitsInUse() const { return testAD ? TestAdnex_ID : AndroidAdnex_ID; }
   // A position name the SDK does not know logs an error and falls back to top-left.
@@ -37,6 +43,9 @@ QZ_RECORD(AdSettings) {
   r.field("MediumRectanglePosition", &AdSettings::MediumRectanglePosition);
   r.field("AndroidAdnex_ID", &AdSettings::AndroidAdnex_ID);
   r.field("TestAdnex_ID", &AdSettings::TestAdnex_ID);
+  r.field("appOpenUnitId", &AdSettings::appOpenUnitId);
+  r.field("mediationPlatform", &AdSettings::mediationPlatform);
+  r.field("mediationPlatformShort", &AdSettings::mediationPlatformShort);
 }
 
 }  // namespace qz

@@ -11,7 +11,10 @@
 #include "platform/engine/world.h"
 #include "platform/scene_io/asset_dir.h"
 #include "platform/scene_io/asset_library.h"
+#include "platform/prefs/data_dir.h"
 #include "platform/services/ad_network_sim.h"
+#include "platform/services/analytics.h"
+#include "platform/services/analytics_file.h"
 #include "platform/services/app.h"
 #include "platform/services/browser.h"
 #include "platform/services/clock.h"
@@ -159,12 +162,15 @@ int main(int argc, char** argv) {
 
   Clock::start();
   Random::seed(seed != 0 ? seed : uint32_t(Clock::utcNow().unixMillis));
-  // Headless runs never open a browser or reach the network.
-  Browser::setLauncher([](const std::string& url) {
-    Log::debug("browser: would open {}", url);
-    return true;
-  });
-  Http::setOffline(true);
+  // Headless runs never open a browser or reach the network. The window fetches over HTTP (the
+  // promotions); only the window a player uses opens the system browser: a script playing in the
+  // window clicks links without leaving the game.
+  if (!windowed || !script.empty())
+    Browser::setLauncher([](const std::string& url) {
+      Log::debug("browser: would open {}", url);
+      return true;
+    });
+  if (!windowed) Http::setOffline(true);
   if (demo) SimulatedAdNetwork::instance().setAutoComplete(true);
 
   // The demo plays on a throw-away store so it never touches the player's progress; it lives in
@@ -184,6 +190,11 @@ int main(int argc, char** argv) {
   options.startScene = startScene;
   GameHost host(options);
   if (!host.start()) return 2;
+  // What the game reports goes to a file beside the progress, for a person to read.
+  AnalyticsFileSink analyticsFile(
+      (dataDir.empty() ? defaultDataDirectory() : std::filesystem::path(dataDir)) / "analytics.jsonl");
+  analyticsRecorder().setSink(
+      [&analyticsFile](const AnalyticsEvent& e) { analyticsFile.write(e, Clock::utcNow().toText()); });
 
   int rc = 0;
   if (window) {
@@ -200,6 +211,7 @@ int main(int argc, char** argv) {
     if (dump && host.running()) std::printf("%s", dumpScene(host.world(), {.fields = dumpFields}).c_str());
   }
   host.stop();
+  analyticsRecorder().setSink(nullptr);
   Http::shutdown();
   Log::setFile({});
   if (!throwAway.empty()) {

@@ -201,6 +201,7 @@ void ProfileHandler::OnBackButtonPressed() {
   setActive(profilePanel, false);
   writePref(keys::HasOpenedPlayerProfiler, 1);
   Prefs::flush();
+  analytics().logEvent("Profiler_UseEnter");
 }
 
 }  // namespace qz

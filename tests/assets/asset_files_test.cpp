@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ads/AdSettings.h"
+#include "ads/AnalyticsSettings.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/json_format.h"
@@ -55,6 +56,8 @@ using ResourceLoader = std::function<bool(AssetLibrary&, const std::string&)>;
 const std::map<std::string, ResourceLoader>& resourceLoaders() {
   static const std::map<std::string, ResourceLoader> loaders = {
       {"AdSettings", [](AssetLibrary& lib, const std::string& name) { return lib.resource<AdSettings>(name); }},
+      {"AnalyticsSettings",
+       [](AssetLibrary& lib, const std::string& name) { return lib.resource<AnalyticsSettings>(name); }},
       {"CarRatingTable",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<CarRatingTable>(name); }},
       {"VehicleSettings",

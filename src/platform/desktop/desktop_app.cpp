@@ -192,6 +192,9 @@ bool DesktopApp::pumpEvents() {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
         e.window.windowID == SDL_GetWindowID(window_))
       open = false;
+    // Minimised is the desktop's "sent to the background"; restored brings the game back.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) pausedByWindow_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) pausedByWindow_ = false;
     for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
       if ((*it)->onEvent(e)) break;
   }
@@ -222,6 +225,8 @@ int DesktopApp::run(FrameHost& host, int maxFrames) {
     const auto t0 = Clock::now();
     if (!pumpEvents()) break;
     World& world = host.world();
+    // Only a change is passed on, so a script's own "app pause" is left alone.
+    if (pausedByWindow_ != appliedPause_) world.setApplicationPaused(appliedPause_ = pausedByWindow_);
     for (DesktopLayer* l : layers_) l->beforeFrame(world);
     const auto tLogic = Clock::now();
     host.runFrame();

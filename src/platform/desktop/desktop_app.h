@@ -113,6 +113,8 @@ class DesktopApp {
   std::vector<DesktopLayer*> layers_;
   std::vector<std::unique_ptr<DesktopLayer>> ownedLayers_;
   bool pace_ = true;
+  bool pausedByWindow_ = false;  // minimised
+  bool appliedPause_ = false;
   int width_ = 0;
   int height_ = 0;
   FrameStats stats_;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/desktop/input_mapping.h"
 #include "platform/ui/ui_geometry.h"
 #include "platform/desktop/plane_drawing.h"
+#include "platform/render/texture_cache.h"
 #include "platform/desktop/ui_text.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/overlay.h"
 #include "platform/ui/panel_group.h"
 #include "platform/ui/plane_view.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/selectable.h"
@@ -156,6 +159,16 @@ void UiLayer::commit() {
 
 // ---------------------------------------------------------------- drawing
 
+void UiLayer::drawRawImage(ImDrawList& list, const RawImage& image, const UiDrawItem& item) const {
+  if (!image.texture || image.texture->width <= 0) return;
+  auto [it, added] = pictures_.try_emplace(image.texture, 0u);
+  if (added)
+    it->second = makeTexture(image.texture->width, image.texture->height, image.texture->rgba.data(), true);
+  const Rect r = ui_geometry::toTopLeft(item.rect, float(height_));
+  list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(it->second)), {r.x, r.y},
+                {r.xMax(), r.yMax()}, {0, 0}, {1, 1}, toImColor(item.color));
+}
+
 void UiLayer::drawImage(ImDrawList& list, const Image& image, const UiDrawItem& item) const {
   const float h = float(height_);
   const ImU32 col = toImColor(item.color);
@@ -214,6 +227,8 @@ void UiLayer::drawTree(ImDrawList& list, World& world) const {
   for (const UiDrawItem& item : collectUiDrawList(world, pointer)) {
     if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
       drawImage(list, *image, item);
+    } else if (const auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
+      drawRawImage(list, *raw, item);
     } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
       std::string shown = text->text;
       if (editing && editing->textComponent.get() == text && caretOn) shown += '|';

@@ -4,15 +4,20 @@
 // them through the Input pointer and the UI system, as they do in scenario scripts.
 #include <SDL.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop_app.h"
 #include "platform/engine/ref.h"
+#include "platform/services/picture.h"
 
 struct ImDrawList;
 
 namespace qz {
+
+class RawImage;
 
 class GameObject;
 class InputField;
@@ -36,6 +41,7 @@ class UiLayer final : public DesktopLayer {
  private:
   void drawTree(ImDrawList& list, World& world) const;
   void drawImage(ImDrawList& list, const Image& image, const UiDrawItem& item) const;
+  void drawRawImage(ImDrawList& list, const RawImage& image, const UiDrawItem& item) const;
   void drawOverlayItems(ImDrawList& list) const;
   void focus(InputField* field);
   void commit();
@@ -50,6 +56,8 @@ class UiLayer final : public DesktopLayer {
   int backspaces_ = 0;
   bool commitPending_ = false;
   Uint64 caretStart_ = 0;
+  // GPU copies of the run-time pictures shown, kept while the layer lives (there are few).
+  mutable std::map<std::shared_ptr<const Picture>, unsigned> pictures_;
 };
 
 }  // namespace qz

@@ -29,7 +29,10 @@ void AnalyticsRecorder::logEvent(std::string_view name, std::vector<AnalyticsPar
     Log::error("analytics: an event without a name was dropped");
     return;
   }
+  if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 4);
   events_.push_back({std::string(name), std::move(params)});
+  ++logged_;
+  if (sink_) sink_(events_.back());
 }
 
 int AnalyticsRecorder::count(std::string_view name) const {
@@ -47,6 +50,8 @@ const AnalyticsEvent* AnalyticsRecorder::last(std::string_view name) const {
 
 void AnalyticsRecorder::resetForTests() {
   events_.clear();
+  logged_ = 0;
+  sink_ = nullptr;
   status_ = AnalyticsDependencyStatus::Available;
   dependencyChecks_ = 0;
   collectionEnabled_ = false;

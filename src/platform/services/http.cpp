@@ -45,6 +45,8 @@ struct HttpState {
   std::thread worker;
   // Bumped by every cancel: a transfer started under an older generation aborts and is dropped.
   std::atomic<uint64_t> generation{0};
+  std::atomic<long> connectTimeoutMs{Http::kConnectTimeoutMs};
+  std::atomic<long> totalTimeoutMs{Http::kTotalTimeoutMs};
 
   ~HttpState() { stopWorker(); }
 
@@ -103,8 +105,8 @@ HttpResult fetch(CURL* curl, const Job& job) {
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Http::kConnectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Http::kTotalTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, state().connectTimeoutMs.load());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, state().totalTimeoutMs.load());
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Http::kMaxBodyBytes));
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
@@ -235,6 +237,11 @@ void Http::cancelAll() {
 void Http::shutdown() {
   cancelAll();
   state().stopWorker();
+}
+
+void Http::setTimeouts(long connectMs, long totalMs) {
+  state().connectTimeoutMs = connectMs > 0 ? connectMs : kConnectTimeoutMs;
+  state().totalTimeoutMs = totalMs > 0 ? totalMs : kTotalTimeoutMs;
 }
 
 void Http::setOffline(bool offline) { state().offline = offline; }

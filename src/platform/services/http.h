@@ -37,6 +37,10 @@ class Http {
   // cancelAll(), then stops and joins the worker. A later get() starts a new one.
   static void shutdown();
 
+  // Time limits of transfers that start from now on (tests shorten them); non-positive values
+  // restore the defaults above.
+  static void setTimeouts(long connectMs, long totalMs);
+
   // While offline every new request fails at the next poll() with error "offline".
   static void setOffline(bool offline);
   static bool offline();

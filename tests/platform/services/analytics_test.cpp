@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "platform/services/analytics_file.h"
 #include "platform/services/attribution.h"
 #include "platform/services/log.h"
 #include "support/process_guard.h"
@@ -59,6 +65,57 @@ TEST(AnalyticsRecorder, DependencyCheckAnswersWithTheConfiguredStatus) {
   EXPECT_FALSE(rec.collectionEnabled());
   rec.setCollectionEnabled(true);
   EXPECT_TRUE(rec.collectionEnabled());
+}
+
+TEST(AnalyticsRecorder, KeepsOnlyTheMostRecentEventsButHandsEveryOneToItsSink) {
+  AnalyticsRecorder rec;
+  std::size_t sunk = 0;
+  rec.setSink([&](const AnalyticsEvent&) { ++sunk; });
+  const std::size_t total = AnalyticsRecorder::kMaxEvents * 3 + 7;
+  for (std::size_t i = 0; i < total; ++i) rec.logEvent("e" + std::to_string(i));
+  EXPECT_LE(rec.events().size(), AnalyticsRecorder::kMaxEvents);
+  EXPECT_GE(rec.events().size(), AnalyticsRecorder::kMaxEvents * 3 / 4);
+  EXPECT_EQ(rec.events().back().name, "e" + std::to_string(total - 1));
+  EXPECT_EQ(rec.loggedCount(), total);
+  EXPECT_EQ(sunk, total);
+  EXPECT_EQ(rec.count("e0"), 0) << "the oldest are gone";
+}
+
+TEST(AnalyticsFileSink, WritesOneJsonObjectPerLineAndRotatesAtItsLimit) {
+  test::ProcessGuard guard;
+  const auto dir = std::filesystem::temp_directory_path() / ("qz-analytics-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const auto file = dir / "analytics.jsonl";
+  {
+    AnalyticsFileSink sink(file, 400);
+    ASSERT_TRUE(sink.isOpen());
+    const AnalyticsEvent e{"ad_impression", {{"ad_platform", std::string("QZ \"Mediation\"")},
+                                             {"value", 0.25}, {"user_age", std::int64_t{25}}}};
+    sink.write(e, "2030-06-15T12:00:00.000Z");
+    std::ifstream in(file);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const auto j = nlohmann::ordered_json::parse(line);
+    EXPECT_EQ(j["time"], "2030-06-15T12:00:00.000Z");
+    EXPECT_EQ(j["name"], "ad_impression");
+    EXPECT_EQ(j["params"]["ad_platform"], "QZ \"Mediation\"");
+    EXPECT_DOUBLE_EQ(j["params"]["value"].get<double>(), 0.25);
+    EXPECT_EQ(j["params"]["user_age"].get<std::int64_t>(), 25);
+    EXPECT_EQ(j["params"].begin().key(), "ad_platform") << "parameters keep their order";
+    for (int i = 0; i < 20; ++i) sink.write({"GamePause", {}}, "2030-06-15T12:00:01.000Z");
+  }
+  auto rotated = file;
+  rotated += ".1";
+  EXPECT_TRUE(std::filesystem::exists(rotated));
+  EXPECT_LE(std::filesystem::file_size(file), 400u);
+  EXPECT_LE(std::filesystem::file_size(rotated), 400u);
+  std::filesystem::remove_all(dir);
+
+  LogCapture log;
+  AnalyticsFileSink nowhere("/proc/qz-no-such-dir/analytics.jsonl");
+  EXPECT_FALSE(nowhere.isOpen());
+  nowhere.write({"GamePause", {}}, "t");
+  EXPECT_EQ(log.count("cannot write events"), 1);
 }
 
 TEST(AnalyticsAccess, TheProcessServiceIsTheRecorder) {

@@ -12,19 +12,7 @@
 
 // The local test server needs the cpp-httplib library linked into the tests (QZ_HAVE_HTTPLIB);
 // the checks that need no server run either way.
-#ifdef QZ_HAVE_HTTPLIB
-// Debian's library is built with these; the class layouts must match it.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
-#endif
+#include "support/local_http_server.h"
 
 namespace qz {
 
