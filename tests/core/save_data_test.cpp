@@ -12,6 +12,7 @@
 #include "core/currency.h"
 #include "core/pref_keys.h"
 #include "platform/prefs/prefs.h"
+#include "platform/services/log.h"
 #include "support/test_world.h"
 
 namespace qz {
@@ -156,6 +157,23 @@ TEST_F(SaveDataTest, EarningHoldsAtTheIntLimitAndSpendingNeverOverdraws) {
     EXPECT_EQ(save.spendGems(s.price), s.paid);
     EXPECT_EQ(save.Gems(), s.after);
   }
+}
+
+TEST_F(SaveDataTest, NonFiniteStoredFloatsReadAsMissingWithOneWarning) {
+  // SQLite keeps a NaN as NULL and gives it back as NaN; the mixer must never see it.
+  LogCapture capture;
+  for (const float stored : {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(stored);
+    Prefs::setFloat("MasterVolume", stored);
+    EXPECT_EQ(readPref(keys::MasterVolume), 1.f);
+    EXPECT_EQ(readPref(keys::MasterVolume), 1.f);
+  }
+  int warnings = 0;
+  for (const LogLine& l : capture.lines()) warnings += l.level == LogLevel::Warning;
+  EXPECT_EQ(warnings, 1) << "once per key, however often it is read";
+  EXPECT_TRUE(capture.contains("prefs: 'MasterVolume' holds nan, not a finite number; it reads as missing"));
+  Prefs::setFloat("MasterVolume", 0.25f);
+  EXPECT_EQ(readPref(keys::MasterVolume), 0.25f);
 }
 
 TEST(Currency, ProductsAndFloatAmountsHoldAtTheIntLimit) {
