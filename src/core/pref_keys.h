@@ -43,10 +43,14 @@ int readPref(const PrefKey<int, T>& k) {
   return Prefs::getInt(k.text, k.missing);
 }
 namespace detail {
-// Once per key and run: a value read every frame must not fill the log.
+// The keys already reported: once per key and run, since a value read every frame must not fill
+// the log (tests clear it).
+inline std::set<std::string, std::less<>>& notFiniteReported() {
+  static std::set<std::string, std::less<>> keys;
+  return keys;
+}
 inline void warnNotFinite(std::string_view key, float found) {
-  static std::set<std::string, std::less<>> warned;
-  if (warned.insert(std::string(key)).second)
+  if (notFiniteReported().insert(std::string(key)).second)
     Log::warning("prefs: '{}' holds {}, not a finite number; it reads as missing", key, found);
 }
 }  // namespace detail

@@ -161,6 +161,7 @@ TEST_F(SaveDataTest, EarningHoldsAtTheIntLimitAndSpendingNeverOverdraws) {
 
 TEST_F(SaveDataTest, NonFiniteStoredFloatsReadAsMissingWithOneWarning) {
   // SQLite keeps a NaN as NULL and gives it back as NaN; the mixer must never see it.
+  detail::notFiniteReported().clear();  // whatever another test read before
   LogCapture capture;
   for (const float stored : {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
     SCOPED_TRACE(stored);

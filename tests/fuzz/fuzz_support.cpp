@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "app/game_host.h"
@@ -47,6 +48,7 @@ void quietLog() {
   static bool done = false;
   if (done) return;
   done = true;
+  if (std::getenv("QZ_FUZZ_VERBOSE")) return;  // to see what one input does
   Log::setMuted(true);
   // The game prints a line per scene change; libFuzzer reports on stderr.
   if (!std::freopen("/dev/null", "w", stdout)) Log::warning("fuzz: stdout stays open");

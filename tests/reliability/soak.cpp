@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     if (chance(90)) {
       std::vector<Button*> buttons = game.world().findObjectsOfType<Button>();
       if (!buttons.empty()) {
-        lines.runText("click \"" + pick(buttons)->gameObject().path() + "\"\n", "soak");  // may miss: fine
+        lines.runText("click \"" + pick(buttons)->transform().path() + "\"\n", "soak");  // may miss: fine
         ++clicks;
       }
     }

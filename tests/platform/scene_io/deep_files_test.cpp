@@ -80,7 +80,7 @@ TEST_F(SceneIoFixture, MessagesShowOnlyTheStartOfAWrongValue) {
   };
   const Case cases[] = {
       {"wide array", R"("speed": )" + wide, "found [[1,2],[1,2],"},
-      {"nested array", R"("speed": )" + nested(60), "found [[[[[[[[[["},
+      {"nested array", R"("speed": )" + nested(50), "found [[[[[[[[[["},
       {"long text", R"("count": ")" + std::string(100'000, 'x') + "\"", "found \"xxxxxxxx"},
   };
   start();
