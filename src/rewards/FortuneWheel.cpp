@@ -234,9 +234,9 @@ Routine FortuneWheel::countUp(Ref<Text> label, int target, int start) {
     co_await NextFrame{};
     t += Time::deltaTime();
     if (t >= kCountUpSeconds) break;
-    const double span = double(target) - double(start);  // two held balances may differ by more than an int
-    const double shown = double(start) + span * std::min(t / kCountUpSeconds, 1.f);
-    show(label, FortuneWheelConfig::GetValueFormated(int(std::floor(shown))));
+    // Subtracted as floats: two held balances may differ by more than an int holds.
+    const float shown = float(start) + (float(target) - float(start)) * std::min(t / kCountUpSeconds, 1.f);
+    show(label, FortuneWheelConfig::GetValueFormated(currency::fromReal(std::floor(shown))));
   }
   show(label, FortuneWheelConfig::GetValueFormated(target));
 }
