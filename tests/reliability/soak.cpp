@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   const double startMb = residentMb();
   std::fprintf(stderr, "soak: %.2f h of game time (%ld frames), seed %u, RSS %.1f MB at start\n", hours, frames, seed,
                startMb);
+  std::map<std::string, long> framesIn;  // where the time went, scene by scene
   bool pointerDown = false;
   long scenesLoaded = 0, clicks = 0;
   for (long f = 1; f <= frames && game.running(); ++f) {
@@ -79,7 +81,9 @@ int main(int argc, char** argv) {
       Input::setPointer(std::uniform_real_distribution<float>(0.f, 1280.f)(rng),
                         std::uniform_real_distribution<float>(0.f, 720.f)(rng), pointerDown);
     }
-    if (chance(90)) {
+    // Fewer clicks while driving: most buttons there leave the level, and driving is the point.
+    const bool driving = game.world().activeScene().name().starts_with("QZ_Gameplay");
+    if (chance(driving ? 900 : 90)) {
       std::vector<Button*> buttons = game.world().findObjectsOfType<Button>();
       if (!buttons.empty()) {
         lines.runText("click \"" + pick(buttons)->transform().path() + "\"\n", "soak");  // may miss: fine
@@ -93,12 +97,16 @@ int main(int argc, char** argv) {
     }
     if (chance(60 * 60 * 20)) lines.runText("app restart\n", "soak");
     game.runFrame();
+    if (game.running()) ++framesIn[game.world().activeScene().name()];
     if (f % perHour == 0)
       std::fprintf(stderr, "soak: %ld h, RSS %.1f MB, %ld clicks, %ld scene jumps\n", f / perHour, residentMb(), clicks,
                    scenesLoaded);
   }
   const double endMb = residentMb();
   game.stop();
+  std::string where;
+  for (const auto& [scene, n] : framesIn) where += " " + scene + " " + std::to_string(n * 100 / frames) + "%";
+  std::fprintf(stderr, "soak: frames by scene:%s\n", where.c_str());
   std::fprintf(stderr, "soak: done, %.2f h of game time, RSS %.1f MB at start, %.1f MB at the end, %ld clicks, %ld scene jumps\n",
                hours, startMb, endMb, clicks, scenesLoaded);
   std::filesystem::remove_all(dataDir);
