@@ -69,13 +69,15 @@ int check(const fs::path& file, long lastPrinted) {
   };
   for (const auto& e : fs::directory_iterator(file.parent_path()))
     if (e.path().filename().string().find(".corrupt-") != std::string::npos) return fail("a store was moved aside as corrupt");
-  std::string why;
-  if (fs::exists(file) && !integrityOk(file, why)) return fail(why);
+  // Opened as the game opens it first: a kill inside a transaction leaves a journal that only a
+  // writer rolls back, and a reader would refuse the file until then.
   qz::LogCapture log;
   auto store = qz::SqlitePrefs::open(file);
   if (!store->isDurable()) return fail("the store reopens in memory only");
   for (const auto& e : fs::directory_iterator(file.parent_path()))
     if (e.path().filename().string().find(".corrupt-") != std::string::npos) return fail("reopening moved the store aside");
+  std::string why;
+  if (!integrityOk(file, why)) return fail(why);
   if (lastPrinted < 0) return 0;  // the game's own store: opening whole is the check
   const int frame = store->getInt("frame", 0);
   if (frame < lastPrinted) return fail("holds frame " + std::to_string(frame) + ", but frame " + std::to_string(lastPrinted) + " was committed");
