@@ -7,6 +7,7 @@
 //                                 (a, b, c agree with "frame") and, given the last N printed, hold
 //                                 frame N or the one after it: a committed frame is never lost
 // Exit 0 when the check holds, 1 (with the reason) when not.
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -32,8 +33,8 @@ int loop(const fs::path& file) {
     store->setInt("a", n);
     store->setFloat("b", float(n));
     store->setString("c", std::to_string(n) + std::string(size_t(n % 200), 'x'));
-    store->setInt("k" + std::to_string(n % 37), n);
-    store->deleteKey("k" + std::to_string((n + 11) % 37));
+    store->setInt(fmt::format("k{}", n % 37), n);
+    store->deleteKey(fmt::format("k{}", (n + 11) % 37));
     store->endFrame();
     std::printf("%d\n", n);
     std::fflush(stdout);
@@ -80,13 +81,13 @@ int check(const fs::path& file, long lastPrinted) {
   if (!integrityOk(file, why)) return fail(why);
   if (lastPrinted < 0) return 0;  // the game's own store: opening whole is the check
   const int frame = store->getInt("frame", 0);
-  if (frame < lastPrinted) return fail("holds frame " + std::to_string(frame) + ", but frame " + std::to_string(lastPrinted) + " was committed");
+  if (frame < lastPrinted) return fail(fmt::format("holds frame {}, but frame {} was committed", frame, lastPrinted));
   if (frame == 0 && !store->hasKey("a")) return 0;  // killed before its first commit
-  if (frame > lastPrinted + 1) return fail("holds frame " + std::to_string(frame) + ", past the one in progress");
+  if (frame > lastPrinted + 1) return fail(fmt::format("holds frame {}, past the one in progress", frame));
   const std::string c = store->getString("c");
   if (store->getInt("a", -1) != frame || store->getFloat("b", -1.f) != float(frame) ||
       c != std::to_string(frame) + std::string(size_t(frame % 200), 'x'))
-    return fail("frame " + std::to_string(frame) + " is only partly there");
+    return fail(fmt::format("frame {} is only partly there", frame));
   return 0;
 }
 
