@@ -1,5 +1,8 @@
 #include "core/QZ_SaveData.h"
 
+#include <algorithm>
+
+#include "core/currency.h"
 #include "core/pref_keys.h"
 
 namespace qz {
@@ -21,7 +24,22 @@ void QZ_SaveData::Gems(int value) {
   if (allGemsUpdate.hasListeners()) allGemsUpdate.raise();
 }
 
-int QZ_SaveData::Level() const { return readPref(keys::Level); }
+void QZ_SaveData::addCoins(std::int64_t change) { Coins(currency::add(Coins(), change)); }
+void QZ_SaveData::addGems(std::int64_t change) { Gems(currency::add(Gems(), change)); }
+
+bool QZ_SaveData::spendCoins(int price) {
+  const auto left = currency::afterSpend(Coins(), price);
+  if (left) Coins(*left);
+  return left.has_value();
+}
+
+bool QZ_SaveData::spendGems(int price) {
+  const auto left = currency::afterSpend(Gems(), price);
+  if (left) Gems(*left);
+  return left.has_value();
+}
+
+int QZ_SaveData::Level() const { return std::max(1, readPref(keys::Level)); }
 void QZ_SaveData::Level(int value) { writePref(keys::Level, value); }
 
 int QZ_SaveData::ModeID() const { return readPref(keys::playMode); }

@@ -3,6 +3,8 @@
 // character, read from and written to the preference store on every access (nothing is cached),
 // plus the level being played, which lives in memory only. Writing coins or gems announces it to
 // whoever shows them.
+#include <cstdint>
+
 #include "platform/engine/event.h"
 
 namespace qz {
@@ -23,7 +25,14 @@ class QZ_SaveData {
   void Coins(int value);
   int Gems() const;
   void Gems(int value);
-  // Number of unlocked mission levels.
+  // Earning: the balance moves by `change`, held at the int limits (core/currency.h).
+  void addCoins(std::int64_t change);
+  void addGems(std::int64_t change);
+  // Buying: false, and nothing taken, when the balance cannot cover `price`.
+  bool spendCoins(int price);
+  bool spendGems(int price);
+  // Number of unlocked mission levels; at least 1 as read, since a stored 0 or below would lock
+  // every level with no way to unlock one.
   int Level() const;
   void Level(int value);
   // The game mode last chosen on the mode screen (1 to 4).

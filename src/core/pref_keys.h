@@ -4,10 +4,13 @@
 // a level number, a car name...) are functions that join the pieces with no separator, numbers in
 // plain decimal. Game code reads and writes through readPref/writePref with these keys and never
 // spells a key's text itself.
+#include <cmath>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/prefs/prefs.h"
+#include "platform/services/log.h"
 
 namespace qz {
 
@@ -39,9 +42,27 @@ template <typename T>
 int readPref(const PrefKey<int, T>& k) {
   return Prefs::getInt(k.text, k.missing);
 }
+namespace detail {
+// The keys already reported: once per key and run, since a value read every frame must not fill
+// the log (tests clear it).
+inline std::set<std::string, std::less<>>& notFiniteReported() {
+  static std::set<std::string, std::less<>> keys;
+  return keys;
+}
+inline void warnNotFinite(std::string_view key, float found) {
+  if (notFiniteReported().insert(std::string(key)).second)
+    Log::warning("prefs: '{}' holds {}, not a finite number; it reads as missing", key, found);
+}
+}  // namespace detail
+
+// A stored NaN or infinity (SQLite keeps a NaN as NULL) reads as missing, like any other value
+// that cannot be right: passed on, it would reach the mixer, the physics and every clamp.
 template <typename T>
 float readPref(const PrefKey<float, T>& k) {
-  return Prefs::getFloat(k.text, k.missing);
+  const float v = Prefs::getFloat(k.text, k.missing);
+  if (std::isfinite(v)) return v;
+  detail::warnNotFinite(k.text, v);
+  return k.missing;
 }
 template <typename T>
 std::string readPref(const PrefKey<std::string_view, T>& k) {

@@ -217,8 +217,7 @@ void QZ_Customization::buyColor() {
 
 void QZ_Customization::completePurchase(const Ref<GameObject>& buyButton,
                                         void (QZ_Customization::*refreshLabels)()) {
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() - kItemPrice);
+  if (!QZ_SaveData::Instance().spendCoins(kItemPrice)) return;
   setActive(buyButton, false);
   setActive(successfullyPurchased, true);
   (this->*refreshLabels)();

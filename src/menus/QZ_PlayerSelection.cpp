@@ -174,14 +174,12 @@ void QZ_PlayerSelection::buyPlayer() {
   if (!p) return;
   QZ_SaveData& save = QZ_SaveData::Instance();
   if (p->UnlockThroughCoins) {
-    if (save.Coins() < p->CoinsPrice) {
+    if (!save.spendCoins(p->CoinsPrice)) {
       setActive(unsufficintCash, true);
       return;
     }
-    save.Coins(save.Coins() - p->CoinsPrice);
   } else if (p->UnlockThroughGems) {
-    if (save.Gems() < p->CoinsPrice) return;  // nothing is shown for gems
-    save.Gems(save.Gems() - p->CoinsPrice);
+    if (!save.spendGems(p->CoinsPrice)) return;  // nothing is shown for gems
   } else if (p->UnlockThroughWatchVideo) {
     showRewardedVideo();
     return;  // the unlock comes with the reward

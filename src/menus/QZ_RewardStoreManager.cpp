@@ -37,8 +37,7 @@ void QZ_RewardStoreManager::purchaseCoins(int price) {
 }
 
 void QZ_RewardStoreManager::watchVideo() {
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() + value);
+  QZ_SaveData::Instance().addCoins(value);
   unlockNextCard();
 }
 

@@ -6,6 +6,7 @@
 
 #include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
+#include "core/currency.h"
 #include "core/pref_keys.h"
 #include "core/set_active.h"
 #include "menus/QZ_MainMenu.h"
@@ -194,11 +195,10 @@ Routine FortuneWheel::spinRoutine(float time, float endAngle) {
   const int won = SelectedReward();
   const int prize = prizeOf(won);
   doubleSlot_ = won;
-  startRoutine(countUp(coinsText, Coins() + prize, Coins()));
+  startRoutine(countUp(coinsText, currency::add(Coins(), prize), Coins()));
   startRoutine(winRoutine(prize));
-  writePref(keys::LevelPoints, Coins() + prize);
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() + prize);
+  writePref(keys::LevelPoints, currency::add(Coins(), prize));
+  QZ_SaveData::Instance().addCoins(prize);
   show(before2x, std::to_string(prize));
   if (Button* b = spinButton.get()) b->interactable = true;
   setActive(backButton, true);
@@ -223,7 +223,7 @@ void FortuneWheel::payOut(int prize, bool restartLights) {
   if (restartLights) AnimateWheel(true);
   spinning = false;
   if (Button* b = spinButton.get()) b->interactable = Coins() >= cost;
-  Coins(Coins() + prize);
+  Coins(currency::add(Coins(), prize));
   SelectedReward(0);
 }
 
@@ -234,8 +234,9 @@ Routine FortuneWheel::countUp(Ref<Text> label, int target, int start) {
     co_await NextFrame{};
     t += Time::deltaTime();
     if (t >= kCountUpSeconds) break;
-    const float shown = float(start) + float(target - start) * std::min(t / kCountUpSeconds, 1.f);
-    show(label, FortuneWheelConfig::GetValueFormated(int(std::floor(shown))));
+    // Subtracted as floats: two held balances may differ by more than an int holds.
+    const float shown = float(start) + (float(target) - float(start)) * std::min(t / kCountUpSeconds, 1.f);
+    show(label, FortuneWheelConfig::GetValueFormated(currency::fromReal(std::floor(shown))));
   }
   show(label, FortuneWheelConfig::GetValueFormated(target));
 }
@@ -254,10 +255,10 @@ void FortuneWheel::doubleCoin() {
   const int prize = prizeOf(*doubleSlot_);
   doubleSlot_.reset();
   startRoutine(winRoutine(prize));
-  startRoutine(countUp(coinsText, Coins() + prize, 2 * Coins()));
-  writePref(keys::LevelPoints, prize + 2 * Coins());
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() + prize);
+  const int doubled = currency::times(Coins(), 2);
+  startRoutine(countUp(coinsText, currency::add(Coins(), prize), doubled));
+  writePref(keys::LevelPoints, currency::add(doubled, prize));
+  QZ_SaveData::Instance().addCoins(prize);
   show(after2x, std::to_string(prize));
   startRoutine(closeAfterDouble());
 }

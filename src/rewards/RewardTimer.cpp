@@ -4,6 +4,7 @@
 
 #include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
+#include "core/currency.h"
 #include "core/pref_keys.h"
 #include "core/set_active.h"
 #include "platform/engine/game_object.h"
@@ -199,8 +200,7 @@ void RewardTimer::ClaimReward(int i) {
   claimedMessage(true);
   currentReward = kSlotCoins;
   doublePaid_ = false;
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() + currentReward);
+  QZ_SaveData::Instance().addCoins(currentReward);
   startRoutine(offerDoubleLater());
 }
 
@@ -229,9 +229,8 @@ void RewardTimer::DoubleTheReward() {
     return;
   }
   doublePaid_ = true;
-  currentReward *= 2;
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() + currentReward / 2);
+  currentReward = currency::times(currentReward, 2);
+  QZ_SaveData::Instance().addCoins(currentReward / 2);
   claimedMessage(true);
   invoke("delay1", 2.f);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/OBN_Watermark.h"
 #include "core/core_fixture.h"
 #include "core/options_changed.h"
@@ -57,6 +60,16 @@ TEST_F(IntroMusicTest, ThePlayerSurvivesAppliesTheVolumesOnEveryOptionsChangeAnd
   optionsChanged.raise();
   EXPECT_FLOAT_EQ(music->volume, 0.8f);
   EXPECT_FLOAT_EQ(first->musicVolume, 1.f);
+}
+
+TEST_F(IntroMusicTest, StoredVolumesThatAreNoNumberPlayAtTheirDefaults) {
+  // SQLite gives a stored NaN back as NULL, read as NaN; the mixer and the music must not get it.
+  Prefs::setFloat("MasterVolume", std::nanf(""));
+  Prefs::setFloat("MusicVolume", std::numeric_limits<float>::infinity());
+  OBN_Watermark* player = addPlayer();
+  world.frame(0.02f);
+  EXPECT_FLOAT_EQ(AudioMixer::masterVolume(), 1.f);
+  EXPECT_FLOAT_EQ(player->getComponent<AudioSource>()->volume, 0.8f);
 }
 
 }  // namespace

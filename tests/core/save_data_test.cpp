@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/pref_keys.h"
 #include "platform/prefs/prefs.h"
+#include "platform/services/log.h"
 #include "support/test_world.h"
 
 namespace qz {
@@ -99,6 +104,91 @@ TEST_F(SaveDataTest, CurrentLevelLivesInMemoryOnly) {
   save.startNewRun();
   EXPECT_EQ(save.CurrentLevel, 0) << "a new run starts at the first level";
   EXPECT_EQ(save.Level(), 5);
+}
+
+TEST_F(SaveDataTest, StoredLevelBelowOneReadsAsTheFirstLevel) {
+  // A stored 0 or below would lock every mission for good.
+  for (const int stored : {0, -1, -2147483647 - 1}) {
+    Prefs::setInt("Level", stored);
+    EXPECT_EQ(save.Level(), 1) << stored;
+  }
+  Prefs::setInt("Level", 3);
+  EXPECT_EQ(save.Level(), 3);
+}
+
+TEST_F(SaveDataTest, EarningHoldsAtTheIntLimitAndSpendingNeverOverdraws) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int balance;
+    std::int64_t change;
+    int after;
+  };
+  const Case earned[] = {
+      {kMax, 500, kMax}, {kMax - 10, 500, kMax}, {100, 500, 600}, {kMin, -1, kMin},
+      {-50, 20, -30},  // an edited store may hold a debt; earning still adds
+      {0, std::numeric_limits<std::int64_t>::max(), kMax}, {5, std::numeric_limits<std::int64_t>::min(), kMin},
+  };
+  for (const Case& c : earned) {
+    SCOPED_TRACE(testing::Message() << c.balance << " + " << c.change);
+    save.Coins(c.balance);
+    save.addCoins(c.change);
+    EXPECT_EQ(Prefs::getInt("coins"), c.after);
+    save.Gems(c.balance);
+    save.addGems(c.change);
+    EXPECT_EQ(Prefs::getInt("gems"), c.after);
+  }
+
+  struct Spend {
+    int balance;
+    int price;
+    bool paid;
+    int after;
+  };
+  const Spend spends[] = {
+      {700, 700, true, 0}, {699, 700, false, 699}, {kMin, 1, false, kMin}, {10, -5, false, 10}, {kMax, kMax, true, 0},
+  };
+  for (const Spend& s : spends) {
+    SCOPED_TRACE(testing::Message() << s.balance << " - " << s.price);
+    save.Coins(s.balance);
+    EXPECT_EQ(save.spendCoins(s.price), s.paid);
+    EXPECT_EQ(save.Coins(), s.after);
+    save.Gems(s.balance);
+    EXPECT_EQ(save.spendGems(s.price), s.paid);
+    EXPECT_EQ(save.Gems(), s.after);
+  }
+}
+
+TEST_F(SaveDataTest, NonFiniteStoredFloatsReadAsMissingWithOneWarning) {
+  // SQLite keeps a NaN as NULL and gives it back as NaN; the mixer must never see it.
+  detail::notFiniteReported().clear();  // whatever another test read before
+  LogCapture capture;
+  for (const float stored : {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(stored);
+    Prefs::setFloat("MasterVolume", stored);
+    EXPECT_EQ(readPref(keys::MasterVolume), 1.f);
+    EXPECT_EQ(readPref(keys::MasterVolume), 1.f);
+  }
+  int warnings = 0;
+  for (const LogLine& l : capture.lines()) warnings += l.level == LogLevel::Warning;
+  EXPECT_EQ(warnings, 1) << "once per key, however often it is read";
+  EXPECT_TRUE(capture.contains("prefs: 'MasterVolume' holds nan, not a finite number; it reads as missing"));
+  Prefs::setFloat("MasterVolume", 0.25f);
+  EXPECT_EQ(readPref(keys::MasterVolume), 0.25f);
+}
+
+TEST(Currency, ProductsAndFloatAmountsHoldAtTheIntLimit) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  EXPECT_EQ(currency::times(1'500'000'000, 2), kMax);
+  EXPECT_EQ(currency::times(-1'500'000'000, 2), kMin);
+  EXPECT_EQ(currency::times(250, 2), 500);
+  EXPECT_EQ(currency::fromReal(std::nan("")), 0);
+  EXPECT_EQ(currency::fromReal(1e30), kMax);
+  EXPECT_EQ(currency::fromReal(-1e30), kMin);
+  EXPECT_EQ(currency::fromReal(std::numeric_limits<double>::infinity()), kMax);
+  EXPECT_EQ(currency::fromReal(99.9), 99);
+  EXPECT_EQ(currency::fromReal(-99.9), -99);
 }
 
 TEST_F(SaveDataTest, BuiltKeysJoinTheirPiecesWithNoSeparator) {

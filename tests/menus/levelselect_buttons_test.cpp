@@ -100,7 +100,8 @@ TEST_F(LevelButtonsTest, LockingTable) {
       {"fresh install", true, kAbsent, 6, 8, {O, L, L, L, L, L, L, L}, "1"},
       {"three levels open", true, 3, 6, 8, {O, O, O, L, L, L, L, L}, "3"},
       {"progress past the playable levels", true, 9, 6, 8, {O, O, O, O, O, O, L, L}, "6"},
-      {"no progress at all", true, 0, 6, 3, {L, L, L}, "-"},
+      {"a stored 0 reads as the first level", true, 0, 6, 3, {O, L, L}, "1"},
+      {"a stored negative level too", true, -4, 6, 3, {O, L, L}, "1"},
       {"unlocked screen", false, 1, 6, 8, {O, O, O, O, O, O, D, D}, "-"},
       {"unlocked screen, fewer playable", false, 9, 2, 3, {O, O, D}, "-"},
   };

@@ -5,6 +5,7 @@
 #include "ads/AdMediation_Handler.h"
 #include "ads/ad_flows.h"
 #include "core/QZ_SaveData.h"
+#include "core/currency.h"
 #include "core/QZ_SoundManager.h"
 #include "core/pref_keys.h"
 #include "core/set_active.h"
@@ -272,11 +273,11 @@ void QZ_GameController::checkLevelReward() {
     setActive(Game_Elements.gameCompleteRewardCoinsObj, false);
   } else if (Game_Elements.levelCompleteReward) {
     showNumber(Game_Elements.levelCompleteReward, l.coinReward);
-    save().Coins(save().Coins() + l.coinReward);
+    save().addCoins(l.coinReward);
   }
   if (l.gemReward > 0 && Game_Elements.levelCompleteGem) {
     showNumber(Game_Elements.levelCompleteGem, l.gemReward);
-    save().Gems(save().Gems() + l.gemReward);
+    save().addGems(l.gemReward);
   }
 }
 
@@ -295,7 +296,7 @@ Routine QZ_GameController::completionRoutine() {
   if (inRange(chosen, players.size()))
     if (GameObject* car = players[static_cast<size_t>(chosen)].get())
       if (DriftCoinSource* scorer = driftScorerOn(*car))
-        save().Coins(save().Coins() + driftCoinPayment(scorer->driftCoins()));
+        save().addCoins(driftCoinPayment(scorer->driftCoins()));
   Time::setTimeScale(0.f);
   setActive(Game_Elements.levelCompleteText, false);
   if (QZ_SoundManager* sm = QZ_SoundManager::instance.get()) {
@@ -313,12 +314,12 @@ void QZ_GameController::doubleRewardBtn() {
 void QZ_GameController::doubleTheReward() {
   // The doubled values stay in the record: a second video doubles them again.
   Level_Data& l = currentLevel();
-  l.coinReward *= 2;
-  l.gemReward *= 2;
+  l.coinReward = currency::times(l.coinReward, 2);
+  l.gemReward = currency::times(l.gemReward, 2);
   showNumber(Game_Elements.levelCompleteReward, l.coinReward);
-  save().Coins(save().Coins() + l.coinReward / 2);
+  save().addCoins(l.coinReward / 2);
   showNumber(Game_Elements.levelCompleteGem, l.gemReward);
-  save().Gems(save().Gems() + l.gemReward / 2);
+  save().addGems(l.gemReward / 2);
   setActive(Game_Elements.doubleRewardBtn, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/currency.h"
 #include "core/text_formats.h"
 
 namespace qz {
@@ -19,6 +20,6 @@ int levelAfterCompletion(int unlockedLevels, int currentLevel, int playableLevel
   return unlockedLevels;
 }
 
-int driftCoinPayment(float currentCoins) { return static_cast<int>(currentCoins) / 10; }
+int driftCoinPayment(float currentCoins) { return currency::fromReal(currentCoins) / 10; }
 
 }  // namespace qz

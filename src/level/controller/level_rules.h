@@ -17,7 +17,7 @@ inline constexpr float kTimerWarningSeconds = 15.f;
 std::string levelTimeText(float levelTime);
 // Whether the countdown label turns red at `levelTime` seconds left.
 bool timerShowsWarning(float levelTime);
-inline Color timerWarningColor() { return Color(1.f, 0.f, 0.f, 1.f); }
+inline Color timerWarningColor() { return Color{1.f, 0.f, 0.f, 1.f}; }
 
 // The value `Level` takes after completing `currentLevel` (zero-based): one more when this was
 // the newest unlocked level and the count is still within the playable levels, else unchanged.

@@ -20,8 +20,7 @@ void CoinBurst::describe(TypeBuilder<CoinBurst>& t) {
 }
 
 void CoinBurst::awake() {
-  QZ_SaveData& save = QZ_SaveData::Instance();
-  save.Coins(save.Coins() + coins);
+  QZ_SaveData::Instance().addCoins(coins);
   if (Text* shown = label.get()) shown->text = "+" + text::grouped(coins);
   if (RectLayout* f = flyer.get()) from_ = f->anchorMin;
 }

@@ -9,6 +9,8 @@
 
 #include "platform/math/mathf.h"
 #include "platform/scene_io/asset_dir.h"
+#include "platform/scene_io/json_file.h"
+#include "platform/scene_io/plain_name.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -129,7 +131,7 @@ bool readEnum(const nlohmann::json& obj, const char* key, const E (&values)[N], 
   }
   std::string names;
   for (E v : values) names += fmt::format("{}{}", names.empty() ? "" : ", ", toString(v));
-  error = fmt::format("'synth.{}' is {} but must be one of: {}", key, it->dump(), names);
+  error = fmt::format("'synth.{}' is {} but must be one of: {}", key, briefJson(*it), names);
   return false;
 }
 
@@ -163,7 +165,7 @@ bool parseSynth(const nlohmann::json& s, ClipSynth& out, std::string& error) {
     out.notes.clear();
     for (const auto& n : *it) {
       if (!n.is_number() || std::fabs(n.get<double>()) > 96.0) {
-        error = fmt::format("'synth.notes' holds {}, not a semitone step within [-96, 96]", n.dump());
+        error = fmt::format("'synth.notes' holds {}, not a semitone step within [-96, 96]", briefJson(n));
         return false;
       }
       out.notes.push_back(n.get<float>());
@@ -179,29 +181,20 @@ bool parseSynth(const nlohmann::json& s, ClipSynth& out, std::string& error) {
   return true;
 }
 
-bool validName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-         name != "." && name != "..";
-}
-
 const AudioClip* load(std::string_view name, std::string& error) {
   ClipStore& st = store();
   if (auto it = st.clips.find(std::string(name)); it != st.clips.end()) return it->second.get();
-  if (!validName(name)) {
+  if (!isPlainName(name)) {
     error = fmt::format("'{}' is not a clip name", name);
     return nullptr;
   }
   const std::string path = fmt::format("{}/{}.json", st.root, name);
-  std::ifstream in(path);
-  if (!in) {
+  if (!std::ifstream(path)) {
     error = fmt::format("no clip file {}", path);
     return nullptr;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    error = fmt::format("{} is not valid JSON", path);
-    return nullptr;
-  }
+  nlohmann::json doc;
+  if (!readJsonFile(path, path, doc, error)) return nullptr;
   auto clip = std::make_unique<AudioClip>();
   std::string why;
   if (!AudioClips::parse(name, doc, *clip, why)) {

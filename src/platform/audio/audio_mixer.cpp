@@ -9,6 +9,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/math/mathf.h"
+#include "platform/scene_io/json_file.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -37,14 +38,13 @@ MainMixer& mainMixer() {
 void loadMain(AudioMixer& mixer) {
   mixer = AudioMixer("Main");
   const std::string path = AudioClips::root() + "/mixers/Main.json";
-  std::ifstream in(path);
-  if (!in) {
+  if (!std::ifstream(path)) {
     Log::warning("Audio mixer: no {}; every group but Master is unknown", path);
     return;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-  std::string error = doc.is_discarded() ? "not valid JSON" : "";
-  if (error.empty()) mixer.load(doc, error);
+  nlohmann::json doc;
+  std::string error;
+  if (readJsonFile(path, "mixers/Main.json", doc, error)) mixer.load(doc, error);
   if (!error.empty()) Log::error("Audio mixer {}: {}; using Master only", path, error);
 }
 
@@ -146,7 +146,7 @@ bool AudioMixer::load(const nlohmann::json& doc, std::string& error) {
     }
     for (auto it = params->begin(); it != params->end(); ++it) {
       if (!it->is_string() || !built.exposeParameter(it.key(), it->get<std::string>())) {
-        error = fmt::format("parameter '{}' must name a declared group, not {}", it.key(), it->dump());
+        error = fmt::format("parameter '{}' must name a declared group, not {}", it.key(), briefJson(*it));
         return false;
       }
     }

@@ -1,6 +1,8 @@
 #include "platform/automation/scenario.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -40,6 +42,23 @@ bool splitScenarioWords(std::string_view line, std::vector<std::string>& words, 
     }
     words.push_back(std::move(word));
   }
+  return true;
+}
+
+bool framesFor(double seconds, double frameSeconds, bool roundUp, int& frames, std::string& error) {
+  const double n = seconds / frameSeconds;
+  const double whole = roundUp ? std::ceil(n) : std::round(n);
+  // Compared as doubles: converting a value outside int's range is undefined. One frame short of
+  // INT_MAX, so a loop counting to the limit inclusively stays in range too.
+  constexpr int kMost = INT_MAX - 1;
+  if (!(seconds >= 0.0) || !std::isfinite(whole) || whole > double(kMost)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "cannot run %g s: a duration is 0 to %g s (%d frames of %g s)", seconds,
+                  double(kMost) * frameSeconds, kMost, frameSeconds);
+    error = text;
+    return false;
+  }
+  frames = int(whole);
   return true;
 }
 

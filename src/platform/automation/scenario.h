@@ -32,6 +32,11 @@ struct ScenarioLine {
 // False (with `error` set) on an unterminated quote.
 bool splitScenarioWords(std::string_view line, std::vector<std::string>& words, std::string& error);
 
+// The frames `seconds` of game time take at `frameSeconds` each, to the nearest frame or, with
+// `roundUp`, the next whole one. False, with `error` set, for a duration no run can go through:
+// negative, not finite, or more frames than a run counts (an int).
+bool framesFor(double seconds, double frameSeconds, bool roundUp, int& frames, std::string& error);
+
 class ScenarioRunner {
  public:
   // A command of the game's own: gets the words after its name; returns false and sets `error`

@@ -30,8 +30,10 @@ bool frames(ScenarioContext& ctx, const Args& a, std::string& error) {
 
 bool seconds(ScenarioContext& ctx, const Args& a, std::string& error) {
   float s = 0.f;
-  if (!need(a, 1, "seconds S", error) || !toFloat(a[0], s) || s < 0) return error = "usage: seconds S", false;
-  ctx.runFrames(int(std::lround(s / ctx.host.frameSeconds())));
+  if (!need(a, 1, "seconds S", error) || !toFloat(a[0], s)) return error = "usage: seconds S", false;
+  int n = 0;
+  if (!framesFor(s, ctx.host.frameSeconds(), false, n, error)) return false;
+  ctx.runFrames(n);
   return true;
 }
 
@@ -44,9 +46,10 @@ bool until(ScenarioContext& ctx, const Args& a, std::string& error) {
     end -= 2;
   }
   const Args clause(a.begin(), a.begin() + long(end));
-  const int limit = int(std::ceil(within / ctx.host.frameSeconds()));
+  int limit = 0;
+  if (!framesFor(within, ctx.host.frameSeconds(), true, limit, error)) return false;
   std::string found;
-  for (int i = 0; i <= limit && !ctx.quit; ++i) {
+  for (int i = 0; i <= limit && !ctx.quit && ctx.host.running(); ++i) {
     std::string err;
     if (checkExpectation(ctx.host.world(), clause, found, err)) return true;
     if (!err.empty()) return error = err, false;
@@ -169,7 +172,9 @@ bool pref(ScenarioContext&, const Args& a, std::string& error) {
 bool clock(ScenarioContext&, const Args& a, std::string& error) {
   float hours = 0.f;
   if (a.size() != 2 || a[0] != "advance" || !toFloat(a[1], hours)) return error = "usage: clock advance HOURS", false;
-  Clock::shift(hours);
+  if (!Clock::shift(hours))
+    return error = "cannot move the clock " + formatFloat(hours) + " hours: it stays within a million hours of its start",
+           false;
   return true;
 }
 

@@ -16,7 +16,7 @@ struct ScenarioContext {
   bool& quit;  // set when the game has ended: no further frames or lines run
 
   void runFrames(int n) {
-    for (int i = 0; i < n && !quit; ++i) host.runFrame();
+    for (int i = 0; i < n && !quit && host.running(); ++i) host.runFrame();
   }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/field_codec.h"
+#include "platform/scene_io/json_file.h"
 #include "platform/services/ad_network_sim.h"
 #include "platform/services/analytics.h"
 #include "platform/services/log.h"
@@ -40,8 +41,9 @@ bool fieldMatches(const nlohmann::json& value, const std::string& expected) {
   if (value.is_boolean()) return (value.get<bool>() ? "true" : "false") == expected;
   if (value.is_string()) return value.get<std::string>() == expected;
   if (value.is_null()) return expected == "null";
-  const auto parsed = nlohmann::json::parse(expected, nullptr, false);
-  if (parsed.is_discarded()) return value.dump() == expected;
+  nlohmann::json parsed;
+  std::string notJson;
+  if (!parseJson(expected, "expected value", parsed, notJson)) return value.dump() == expected;
   if (parsed.is_array() && value.is_array() && parsed.size() == value.size()) {
     for (size_t i = 0; i < parsed.size(); ++i)
       if (!fieldMatches(value[i], parsed[i].is_string() ? parsed[i].get<std::string>() : parsed[i].dump()))

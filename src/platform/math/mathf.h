@@ -20,7 +20,8 @@ inline constexpr float max(float a, float b) { return a > b ? a : b; }
 inline constexpr int min(int a, int b) { return a < b ? a : b; }
 inline constexpr int max(int a, int b) { return a > b ? a : b; }
 
-inline constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// NaN gives `lo`: a value that is no number must not pass through as if it were in range.
+inline constexpr float clamp(float v, float lo, float hi) { return v >= lo ? (v > hi ? hi : v) : lo; }
 inline constexpr int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline constexpr float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
 

@@ -8,6 +8,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/scene_io/json_file.h"
 
 namespace qz {
 
@@ -68,16 +69,8 @@ bool FieldReader::fail(std::string_view what) {
   return false;
 }
 
-namespace {
-std::string shortDump(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
-}  // namespace
-
 bool FieldReader::expected(std::string_view what, const json& found) {
-  return fail("expected " + std::string(what) + ", found " + shortDump(found));
+  return fail("expected " + std::string(what) + ", found " + briefJson(found));
 }
 
 bool FieldReader::readRef(const json& v, std::type_index wanted, bool (*matches)(const Component&),
@@ -213,6 +206,7 @@ bool readNumbers(const json& v, FieldReader& r, float* out, size_t minCount, siz
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) return r.expected(what, v);
     out[i] = v[i].get<float>();
+    if (!std::isfinite(out[i])) return r.expected(std::string(what) + " (finite)", v);
   }
   return true;
 }
@@ -248,6 +242,7 @@ bool FieldCodec<Quaternion>::read(Quaternion& value, const json& v, FieldReader&
       auto it = v.find(keys[i]);
       if (it == v.end() || !it->is_number()) return r.expected("{\"x\", \"y\", \"z\", \"w\"}", v);
       f[i] = it->get<float>();
+      if (!std::isfinite(f[i])) return r.expected("finite {\"x\", \"y\", \"z\", \"w\"}", v);
     }
     Quaternion q{f[0], f[1], f[2], f[3]};
     const float len2 = Quaternion::dot(q, q);
@@ -269,7 +264,7 @@ bool FieldCodec<Color>::read(Color& value, const json& v, FieldReader& r) {
   float f[4] = {0, 0, 0, 1};
   if (!readNumbers(v, r, f, 3, 4, "a colour [r, g, b, a] or \"#RRGGBB\"")) return false;
   for (float c : f)
-    if (c < 0.f || c > 1.f) return r.fail("colour components are 0..1, found " + v.dump());
+    if (c < 0.f || c > 1.f) return r.fail("colour components are 0..1, found " + briefJson(v));
   value = {f[0], f[1], f[2], f[3]};
   return true;
 }
@@ -287,6 +282,7 @@ bool FieldCodec<Rect>::read(Rect& value, const json& v, FieldReader& r) {
       auto it = v.find(keys[i]);
       if (it == v.end() || !it->is_number()) return r.expected(what, v);
       f[i] = it->get<float>();
+      if (!std::isfinite(f[i])) return r.expected(std::string(what) + " (finite)", v);
     }
     value = {f[0], f[1], f[2], f[3]};
     return true;
@@ -341,6 +337,7 @@ bool readCallbackArg(CallbackEntry& e, ArgKind kind, const json* v, FieldReader&
       e.arg.kind = kind;
       if (!v->is_number()) return r.expected("a float argument for " + e.component + "." + e.method, *v);
       e.arg.f = v->get<float>();
+      if (!std::isfinite(e.arg.f)) return r.expected("a finite float argument for " + e.component + "." + e.method, *v);
       return true;
     case ArgKind::Bool:
       if (!given) return true;

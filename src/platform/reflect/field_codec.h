@@ -32,6 +32,7 @@
 //                    ("component": "GameObject", "method": "SetActive" with a bool is built in)
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -221,6 +222,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool read(T& value, const nlohmann::json& v, FieldReader& r) {
     if (!v.is_number()) return r.expected("a number", v);
     value = v.get<T>();
+    // 1e308 read into a float is infinity: refused like any other value out of range.
+    if (!std::isfinite(value)) return r.expected(std::string("a finite ") + typeName(), v);
     return true;
   }
   static void write(const T& value, nlohmann::json& out, FieldWriter&) { out = value; }

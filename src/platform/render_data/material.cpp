@@ -7,6 +7,7 @@
 #include "platform/render_data/texture.h"
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/asset_dir.h"
+#include "platform/scene_io/plain_name.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -165,7 +166,8 @@ std::shared_ptr<Material> loadShared(std::string_view name) {
   auto m = std::make_shared<Material>(std::string(name));
   const std::string path = rootDir() + "/" + std::string(name) + ".json";
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return m;  // made in code or by the renderer's defaults
+  // A name that is no plain file name is one made in code, never a path to read.
+  if (!isPlainName(name) || !std::filesystem::exists(path, ec)) return m;  // made in code or by the renderer's defaults
   json doc;
   std::string error;
   if (!readJsonFile(path, "materials/" + std::string(name) + ".json", doc, error)) {
@@ -310,15 +312,16 @@ bool FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Material>& out,
     return true;
   }
   if (value.is_string()) {
-    if (value.get_ref<const std::string&>().empty()) return reader.expected("a material name or null", value);
+    if (!isPlainName(value.get_ref<const std::string&>()))
+      return reader.expected("a plain material name (no folders) or null", value);
     out = Materials::find(value.get_ref<const std::string&>());
     return true;
   }
   if (!value.is_object()) return reader.expected("a material name, an inline material or null", value);
   std::shared_ptr<Material> base;
   if (auto it = value.find("instanceOf"); it != value.end()) {
-    if (!it->is_string() || it->get_ref<const std::string&>().empty())
-      return reader.expected("the name of the shared material in instanceOf", *it);
+    if (!it->is_string() || !isPlainName(it->get_ref<const std::string&>()))
+      return reader.expected("the plain name of the shared material in instanceOf", *it);
     base = Materials::find(it->get_ref<const std::string&>());
   } else {
     base = std::make_shared<Material>("Inline");

@@ -10,6 +10,7 @@
 #include "platform/math/mathf.h"
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/asset_dir.h"
+#include "platform/scene_io/plain_name.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -307,7 +308,7 @@ std::shared_ptr<Mesh> Meshes::find(std::string_view name) {
   auto& meshes = registry();
   if (auto it = meshes.find(name); it != meshes.end()) return it->second;
   std::shared_ptr<Mesh> m = builtIn(name);
-  if (!m) m = loadFile(name);
+  if (!m && isPlainName(name)) m = loadFile(name);  // a file name under meshes/
   if (!m) return nullptr;  // not cached: a file added later may still be read
   return meshes.emplace(std::string(name), std::move(m)).first->second;
 }
@@ -378,7 +379,7 @@ bool FieldCodec<std::shared_ptr<Mesh>>::read(std::shared_ptr<Mesh>& out, const j
   }
   if (value.is_string()) {
     const auto& name = value.get_ref<const std::string&>();
-    if (name.empty()) return reader.expected("a mesh name or null", value);
+    if (!isPlainName(name)) return reader.expected("a plain mesh name (no folders) or null", value);
     out = Meshes::find(name);
     if (!out) return reader.fail("unknown mesh '" + name + "'");
     return true;

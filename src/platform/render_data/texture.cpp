@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/scene_io/plain_name.h"
+
 namespace qz {
 namespace {
 
@@ -27,7 +29,11 @@ Texture* findOrMake(std::string_view name) {
 
 }  // namespace
 
-const Texture* Textures::find(std::string_view name) { return name.empty() ? nullptr : findOrMake(name); }
+const Texture* Textures::find(std::string_view name) {
+  // A name not yet defined becomes a file name under textures/.
+  if (!registry().contains(name) && !isPlainName(name)) return nullptr;
+  return findOrMake(name);
+}
 
 const Texture* Textures::define(std::string_view name, std::string file, int width, int height) {
   if (name.empty()) return nullptr;
@@ -46,6 +52,7 @@ bool FieldCodec<const Texture*>::read(const Texture*& out, const nlohmann::json&
   if (!value.is_string() || value.get_ref<const std::string&>().empty())
     return reader.expected("a texture name or null", value);
   out = Textures::find(value.get_ref<const std::string&>());
+  if (!out) return reader.expected("a plain texture name (no folders)", value);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/scene_io/json_file.h"
+#include "platform/scene_io/plain_name.h"
 #include "platform/scene_io/scene_tree.h"
 #include "platform/services/log.h"
 
@@ -17,12 +18,6 @@ using sceneio::PreparedTree;
 namespace {
 
 AssetLibrary* g_current = nullptr;
-
-// Asset names become file names; keep them inside their folder.
-bool isPlainName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-         name != "." && name != "..";
-}
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
@@ -98,7 +93,7 @@ bool AssetLibrary::loadProject() {
     std::vector<std::string> list;
     for (const json& v : *it) {
       if (!v.is_string()) {
-        Log::error("{}: {}: expected names, found {}", file, key, v.dump());
+        Log::error("{}: {}: expected names, found {}", file, key, briefJson(v));
         ok = false;
         return;
       }
@@ -238,7 +233,7 @@ std::shared_ptr<PreparedTree> AssetLibrary::prepareScene(std::string_view name, 
   const auto sceneName = doc->find("scene");
   if (sceneName == doc->end() || !sceneName->is_string() || sceneName->get_ref<const std::string&>() != name) {
     error = fmt::format("{}: /: scene: the file must be named after its scene: found {}, expected \"{}\"", file,
-                        sceneName == doc->end() ? std::string("nothing") : sceneName->dump(), name);
+                        sceneName == doc->end() ? std::string("nothing") : briefJson(*sceneName), name);
     return nullptr;
   }
   static const json kNoObjects = json::array();
@@ -313,7 +308,7 @@ const void* AssetLibrary::loadResource(std::string_view name, std::string_view t
   const auto declared = doc.find("type");
   if (declared == doc.end() || !declared->is_string() || declared->get_ref<const std::string&>() != typeName)
     return refuse(fmt::format("{}: type: expected \"{}\", found {}", file, typeName,
-                              declared == doc.end() ? std::string("nothing") : declared->dump()));
+                              declared == doc.end() ? std::string("nothing") : briefJson(*declared)));
   json body = doc;
   body.erase("type");
   FieldReader r(file, this);

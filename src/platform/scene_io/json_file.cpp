@@ -1,7 +1,6 @@
 #include "platform/scene_io/json_file.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace qz {
 
@@ -27,9 +26,77 @@ class SyntaxErrorFinder : public nlohmann::json_sax<nlohmann::json> {
     return false;
   }
 };
+
+std::string tooLarge(const std::string& name) {
+  return name + ": more than " + std::to_string(kMaxJsonBytes) + " bytes; refused";
+}
+
+// The first line nesting past kMaxJsonDepth, or 0. Counts brackets outside strings; a bracket
+// a string opens or leaves unbalanced is the parser's to report.
+int lineTooDeep(std::string_view text) {
+  int depth = 0;
+  int line = 1;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return line;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return 0;
+}
+
+void briefInto(const nlohmann::json& v, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  if (v.is_string()) {
+    out += nlohmann::json(v.get_ref<const std::string&>().substr(0, limit)).dump();
+  } else if (v.is_object()) {
+    out += '{';
+    for (auto it = v.begin(); it != v.end() && out.size() <= limit; ++it) {
+      if (it != v.begin()) out += ',';
+      out += nlohmann::json(it.key().substr(0, limit)).dump() + ':';
+      briefInto(*it, out, limit);
+    }
+    out += '}';
+  } else if (v.is_array()) {
+    out += '[';
+    for (auto it = v.begin(); it != v.end() && out.size() <= limit; ++it) {
+      if (it != v.begin()) out += ',';
+      briefInto(*it, out, limit);
+    }
+    out += ']';
+  } else {
+    out += v.dump();
+  }
+}
 }  // namespace
 
+std::string briefJson(const nlohmann::json& v, size_t limit) {
+  std::string out;
+  briefInto(v, out, limit);  // each level writes a bracket first, so this recurses at most `limit` deep
+  if (out.size() > limit) out = out.substr(0, limit > 3 ? limit - 3 : 0) + "...";
+  return out;
+}
+
 bool parseJson(std::string_view text, const std::string& name, nlohmann::json& out, std::string& error) {
+  out = nullptr;
+  if (text.size() > kMaxJsonBytes) {
+    error = tooLarge(name);
+    return false;
+  }
+  if (const int line = lineTooDeep(text)) {
+    error = name + ": line " + std::to_string(line) + ": nested more than " + std::to_string(kMaxJsonDepth) +
+            " levels deep; refused";
+    return false;
+  }
   out = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (!out.is_discarded()) return true;
   SyntaxErrorFinder finder;
@@ -50,9 +117,19 @@ bool readJsonFile(const std::string& path, const std::string& name, nlohmann::js
     error = name + ": cannot be read (" + path + ")";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseJson(text.str(), name, out, error);
+  // Sized first, so a file too large is refused before it is read.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || size_t(size) > kMaxJsonBytes) {
+    out = nullptr;
+    error = tooLarge(name);
+    return false;
+  }
+  std::string text(size_t(size), '\0');
+  in.read(text.data(), std::streamsize(size));
+  text.resize(size_t(in.gcount()));
+  return parseJson(text, name, out, error);
 }
 
 }  // namespace qz

@@ -1,11 +1,22 @@
 #pragma once
-// Reading JSON asset files without exceptions; syntax errors name the line and column.
+// Reading JSON asset files without exceptions; syntax errors name the line and column. Every
+// file the game reads is small and shallow (the deepest scene nests 16 levels), so a file past
+// these limits is refused before it is parsed: a value nested 100,000 deep would otherwise
+// overflow the stack in whatever walks it next (a copy, a dump, the scene builder).
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace qz {
+
+inline constexpr int kMaxJsonDepth = 64;
+inline constexpr std::size_t kMaxJsonBytes = 4u << 20;
+
+// A value for a message: at most `limit` characters ("..." at the cut), written without walking
+// more of the value than it shows.
+std::string briefJson(const nlohmann::json& v, std::size_t limit = 60);
 
 // false with `error` set to "NAME: line L, column C: what" (NAME as the file should be named in
 // messages).

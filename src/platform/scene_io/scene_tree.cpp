@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/scene_io/asset_library.h"
+#include "platform/scene_io/json_file.h"
 #include "platform/services/log.h"
 
 namespace qz::sceneio {
@@ -27,11 +28,6 @@ std::string PreparedTree::pathOf(int node) const {
 }
 
 namespace {
-
-std::string shortJson(const json& v) {
-  std::string s = v.dump();
-  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
-}
 
 // ---------------------------------------------------------------- paths
 
@@ -181,7 +177,7 @@ class Loader {
   // `slot` names it in messages until it has a name ("objects[2]").
   int addObject(const json& obj, int parent, int scope, const std::string& file, const std::string& slot,
                 std::string_view defaultName = {}) {
-    if (!obj.is_object()) return fail(file, slotPath(parent, slot), "", "expected an object, found " + shortJson(obj));
+    if (!obj.is_object()) return fail(file, slotPath(parent, slot), "", "expected an object, found " + briefJson(obj));
     const std::string label = displayName(obj, slot);
     if (obj.contains("template")) return addInstance(obj, parent, scope, file, label, defaultName);
     for (const auto& [key, unused] : obj.items())
@@ -203,7 +199,7 @@ class Loader {
     if (it == obj.end()) return true;
     const std::string path = t_.pathOf(root);
     if (!it->is_object())
-      return failed(file, path, "parameters", "expected an object of parameter names, found " + shortJson(*it));
+      return failed(file, path, "parameters", "expected an object of parameter names, found " + briefJson(*it));
     for (auto p = it->begin(); p != it->end(); ++p) {
       const std::string label = "parameters." + p.key();
       if (among(kInstanceKeys, p.key()))
@@ -232,7 +228,7 @@ class Loader {
   bool readTarget(int root, const json& target, ParameterSpec::Target& out, std::string& why) {
     const std::string form = "a target is \"Child/Path:Type.field\" (\".:Type.field\" for the top object)";
     if (!target.is_string()) {
-      why = form + ", found " + shortJson(target);
+      why = form + ", found " + briefJson(target);
       return false;
     }
     const std::string& text = target.get_ref<const std::string&>();
@@ -330,7 +326,7 @@ class Loader {
       return true;
     }
     if (!it->is_string() || it->get_ref<const std::string&>().empty())
-      return failed(file, slotPath(parent, slot), "name", "expected a name, found " + shortJson(*it));
+      return failed(file, slotPath(parent, slot), "name", "expected a name, found " + briefJson(*it));
     out = it->get<std::string>();
     if (out.find('/') != std::string::npos)
       return failed(file, slotPath(parent, slot), "name", "object names cannot hold '/' (it separates paths)");
@@ -391,7 +387,7 @@ class Loader {
   bool addComponents(int id, const json& obj, int scope, const std::string& file) {
     const auto it = obj.find("components");
     if (it == obj.end()) return true;
-    if (!it->is_array()) return failed(file, t_.pathOf(id), "components", "expected an array, found " + shortJson(*it));
+    if (!it->is_array()) return failed(file, t_.pathOf(id), "components", "expected an array, found " + briefJson(*it));
     for (size_t i = 0; i < it->size(); ++i)
       if (!addComponent(id, (*it)[i], scope, file, i)) return false;
     return true;
@@ -401,7 +397,7 @@ class Loader {
     // The object's path and the slot only go into messages: made when one is written.
     const auto path = [&] { return t_.pathOf(id); };
     const auto slot = [&] { return fmt::format("components[{}]", index); };
-    if (!c.is_object()) return failed(file, path(), slot(), "expected a component object, found " + shortJson(c));
+    if (!c.is_object()) return failed(file, path(), slot(), "expected a component object, found " + briefJson(c));
     const auto typeIt = c.find("type");
     if (typeIt == c.end() || !typeIt->is_string())
       return failed(file, path(), slot() + ".type", "a component needs a \"type\" name");
@@ -416,7 +412,7 @@ class Loader {
       const std::string& key = f.key();
       if (key == "type") continue;
       if (key == "enabled") {
-        if (!f->is_boolean()) return failed(file, path(), typeName + ".enabled", "expected true or false, found " + shortJson(*f));
+        if (!f->is_boolean()) return failed(file, path(), typeName + ".enabled", "expected true or false, found " + briefJson(*f));
         spec.enabled = f->get<bool>();
         continue;
       }
@@ -431,7 +427,7 @@ class Loader {
   bool addChildren(int id, const json& obj, int scope, const std::string& file) {
     const auto it = obj.find("children");
     if (it == obj.end()) return true;
-    if (!it->is_array()) return failed(file, t_.pathOf(id), "children", "expected an array, found " + shortJson(*it));
+    if (!it->is_array()) return failed(file, t_.pathOf(id), "children", "expected an array, found " + briefJson(*it));
     for (size_t i = 0; i < it->size(); ++i)
       if (addObject((*it)[i], id, scope, file, fmt::format("children[{}]", i)) < 0) return false;
     return true;
@@ -441,7 +437,7 @@ class Loader {
                   std::string_view defaultName) {
     const json& nameJson = obj["template"];
     if (!nameJson.is_string())
-      return fail(file, slotPath(parent, slot), "template", "expected a template name, found " + shortJson(nameJson));
+      return fail(file, slotPath(parent, slot), "template", "expected a template name, found " + briefJson(nameJson));
     const std::string& templateName = nameJson.get_ref<const std::string&>();
     std::string why;
     std::shared_ptr<const PreparedTree> source = assets_.templateTree(templateName, why);
@@ -490,7 +486,7 @@ class Loader {
                    {target.field, &*it, scope, &file});
     if (auto it = obj.find("overrides"); it != obj.end()) {
       if (!it->is_object())
-        return fail(file, t_.pathOf(root), "overrides", "expected an object of paths, found " + shortJson(*it));
+        return fail(file, t_.pathOf(root), "overrides", "expected an object of paths, found " + briefJson(*it));
       for (auto o = it->begin(); o != it->end(); ++o)
         if (!applyOverride(root, templateName, o.key(), *o, scope, file)) return -1;
     }
@@ -506,7 +502,7 @@ class Loader {
     if (walkDown(root, path, at, why) != Found::Yes)
       return failed(file, t_.pathOf(root), label, fmt::format("{} (template '{}')", why, templateName));
     if (!ov.is_object())
-      return failed(file, t_.pathOf(at), label, "expected an object of overrides, found " + shortJson(ov));
+      return failed(file, t_.pathOf(at), label, "expected an object of overrides, found " + briefJson(ov));
     if (!readProperties(at, ov, file)) return false;
     for (auto it = ov.begin(); it != ov.end(); ++it) {
       const std::string& key = it.key();
@@ -525,11 +521,11 @@ class Loader {
         return failed(file, t_.pathOf(at), label + "." + key,
                       fmt::format("the object has no {} component in template '{}'", key, templateName));
       if (!it->is_object())
-        return failed(file, t_.pathOf(at), key, "expected an object of fields, found " + shortJson(*it));
+        return failed(file, t_.pathOf(at), key, "expected an object of fields, found " + briefJson(*it));
       for (auto f = it->begin(); f != it->end(); ++f) {
         if (f.key() == "enabled") {
           if (!f->is_boolean())
-            return failed(file, t_.pathOf(at), key + ".enabled", "expected true or false, found " + shortJson(*f));
+            return failed(file, t_.pathOf(at), key + ".enabled", "expected true or false, found " + briefJson(*f));
           spec->enabled = f->get<bool>();
           continue;
         }

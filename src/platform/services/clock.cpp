@@ -178,12 +178,15 @@ void Clock::advance(double seconds) {
   g_clock.advancedSeconds += seconds;
 }
 
-void Clock::shift(double hours) {
-  if (!std::isfinite(hours)) {
+bool Clock::shift(double hours) {
+  // A shift past a few lifetimes would take the date out of the range times are counted in.
+  constexpr double kMostHours = 1e6;
+  if (!std::isfinite(hours) || std::fabs(g_clock.shiftedHours + hours) > kMostHours) {
     Log::warning("Clock: refused to shift by {} hours", hours);
-    return;
+    return false;
   }
   g_clock.shiftedHours += hours;
+  return true;
 }
 
 void Clock::resetForTests(DateTime fixedStart, double localOffsetHours) {

@@ -53,7 +53,9 @@ class Clock {
   // Unscaled frame time, from the engine once per frame. Negative or non-finite time is refused.
   static void advance(double seconds);
   // Moves the clock by whole or part hours either way (tests, scenario "clock advance").
-  static void shift(double hours);
+  // False, and nothing moved, for a shift that is not finite or would leave the clock more than
+  // a million hours (114 years) from where it started.
+  static bool shift(double hours);
   // Starts from a fixed date-time with a given local offset, nothing advanced or shifted.
   static void resetForTests(DateTime fixedStart, double localOffsetHours = 0.0);
 

@@ -147,7 +147,8 @@ bool parseWait(const Words& w, size_t at, Wait& out, std::string& error) {
 bool runUntil(ScenarioHost& host, Car& car, const Wait& wait, const std::function<bool(const Car&, std::string&)>& everyFrame,
               std::string& error) {
   const Ref<Car> ref = &car;
-  const int limit = int(std::ceil(wait.within / host.frameSeconds()));
+  int limit = 0;
+  if (!framesFor(wait.within, host.frameSeconds(), true, limit, error)) return false;
   std::string found;
   for (int i = 0; i <= limit; ++i) {
     if (wait.done(*ref, found)) return true;

@@ -67,7 +67,7 @@ TEST_F(AudioClipFiles, UnknownOrBadClipsAreRefusedWithOneErrorNamingThem) {
   };
   const Case cases[] = {
       {"ghost", nullptr, "no clip file"},
-      {"broken", "{\"length\": ", "not valid JSON"},
+      {"broken", "{\"length\": ", "broken.json: line 1, column 12: syntax error"},
       {"nolength", R"({"synth": {"kind": "tone"}})", "'length'"},
       {"zero", R"({"length": 0})", "'length'"},
       {"extra", R"({"length": 1, "loop": true})", "unknown field 'loop'"},

@@ -57,6 +57,14 @@ TEST(ScenarioRunner, LineKindsDriveTheHostByTheirRules) {
       {"app restart\nframes 1\n", true, 1, 1, 0, ""},
       {"frames 1\nexpect timescale 2\nframes 1\n", false, 1, 0, 0, "t.scn:2: expect timescale 2\n  found time scale 1"},
       {"jump 3\n", false, 0, 0, 0, "unknown command 'jump'"},
+      // Durations no run can go through are refused at their line, not run as 0 frames or as
+      // an out-of-range conversion.
+      {"frames 1\nseconds 1e30\n", false, 1, 0, 0, "t.scn:2: seconds 1e30\n  cannot run 1e+30 s"},
+      {"until timescale 0 within 3e9\n", false, 0, 0, 0, "t.scn:1: until timescale 0 within 3e9\n  cannot run 3e+09 s"},
+      {"until timescale 0 within -1\n", false, 0, 0, 0, "cannot run -1 s"},
+      {"seconds -0.5\n", false, 0, 0, 0, "t.scn:1"},
+      {"seconds 536870911\n", false, 0, 0, 0, "cannot run 5.36871e+08 s"},  // INT_MAX frames of 0.25 s
+      {"clock advance 1e30\n", false, 0, 0, 0, "t.scn:1: clock advance 1e30\n  cannot move the clock 1e+30 hours"},
   };
   for (const Case& c : cases) {
     CountingHost host;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 namespace qz {
 namespace {
 
@@ -14,6 +18,15 @@ TEST(Mathf, RoundToIntRoundsHalvesToEven) {
   EXPECT_EQ(Mathf::ceilToInt(-0.5f), 0);
   EXPECT_EQ(Mathf::roundToInt(std::nanf("")), 0);
   EXPECT_EQ(Mathf::roundToInt(1e20f), INT_MAX);
+}
+
+TEST(Mathf, ClampGivesTheLowEndForNaN) {
+  // A NaN volume or speed must not pass a clamp as if it were in range.
+  EXPECT_EQ(Mathf::clamp(std::nanf(""), 2.f, 5.f), 2.f);
+  EXPECT_EQ(Mathf::clamp01(std::nanf("")), 0.f);
+  EXPECT_EQ(Mathf::clamp01(std::numeric_limits<float>::infinity()), 1.f);
+  EXPECT_EQ(Mathf::clamp(-std::numeric_limits<float>::infinity(), 2.f, 5.f), 2.f);
+  EXPECT_EQ(Mathf::clamp(3.f, 2.f, 5.f), 3.f);
 }
 
 TEST(Mathf, DeltaAngleTakesTheShortWayAcrossTheWrap) {

@@ -156,6 +156,8 @@ TEST_F(SceneIoFixture, EachRefusalGivesOneMessageNamingFileObjectAndField) {
        "/Root/Child: components[0].type", "unknown component type 'Nope'"},
       {"unknown field", probe(R"("speeed": 1)"), "/Root/Child: SioProbe.speeed", "unknown field"},
       {"wrong type", probe(R"("speed": "fast")"), "/Root/Child: SioProbe.speed", "expected a number"},
+      {"float overflow", probe(R"("speed": 1e308)"), "/Root/Child: SioProbe.speed", "expected a finite float, found 1e+308"},
+      {"vector overflow", probe(R"("v3": [0, -1e300, 0])"), "/Root/Child: SioProbe.v3", "(finite)"},
       {"nested wrong type", probe(R"("levels": [{"laps": 1}, {"laps": "x"}])"), "/Root/Child: SioProbe.levels[1].laps",
        "expected an integer"},
       {"record unknown field", probe(R"("levels": [{"lapz": 1}])"), "/Root/Child: SioProbe.levels[0]",
