@@ -1,13 +1,18 @@
 #include "platform/audio/audio_clip.h"
 
 #include <nlohmann/json.hpp>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/math/mathf.h"
+#include "platform/services/asset_packages.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -178,6 +183,53 @@ bool parseSynth(const nlohmann::json& s, ClipSynth& out, std::string& error) {
   return true;
 }
 
+bool parseRecording(const nlohmann::json& r, ClipRecording& out, std::string& error) {
+  if (!r.is_object()) {
+    error = "'recording' must be an object";
+    return false;
+  }
+  if (!checkKeys(r, {"package", "path", "volume"}, error, "recording.")) return false;
+  auto text = [&](const char* key, std::string& to) {
+    auto it = r.find(key);
+    if (it == r.end() || !it->is_string() || it->get<std::string>().empty()) {
+      error = fmt::format("'recording.{}' must be a non-empty text", key);
+      return false;
+    }
+    to = it->get<std::string>();
+    return true;
+  };
+  return text("package", out.package) && text("path", out.path) &&
+         readNumber(r, "volume", out.volume, 0.f, 4.f, error, "recording.");
+}
+
+// The whole file as mono samples at `sampleRate` (linear resampling); empty when it cannot be read.
+std::vector<float> decodeRecording(const std::string& file, float gain, int sampleRate) {
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  const int frames = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &pcm);
+  std::vector<float> out;
+  if (frames > 0 && channels > 0 && rate > 0) {
+    std::vector<float> mono(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+      int sum = 0;
+      for (int c = 0; c < channels; ++c) sum += pcm[size_t(i) * size_t(channels) + size_t(c)];
+      mono[size_t(i)] = float(sum) / (32768.f * float(channels));
+    }
+    const double step = double(rate) / double(sampleRate);
+    const size_t count = size_t(double(frames) / step);
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const double at = double(i) * step;
+      const size_t a = size_t(at);
+      const size_t b = std::min(a + 1, mono.size() - 1);
+      const float f = float(at - double(a));
+      out[i] = Mathf::clamp((mono[a] + (mono[b] - mono[a]) * f) * gain, -1.f, 1.f);
+    }
+  }
+  std::free(pcm);
+  return out;
+}
+
 bool validName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
          name != "." && name != "..";
@@ -213,6 +265,18 @@ const AudioClip* load(std::string_view name, std::string& error) {
 }  // namespace
 
 std::vector<float> AudioClip::render(int sampleRate) const {
+  if (!recording.package.empty() && sampleRate > 0) {
+    const std::string file = AssetPackages::locate(recording.package, recording.path);
+    if (!file.empty()) {
+      std::vector<float> samples = decodeRecording(file, recording.volume, sampleRate);
+      if (!samples.empty()) return samples;
+      Log::warning("audio clip '{}': {} cannot be decoded; its synthesised stand-in plays", name, file);
+    }
+  }
+  return synthesise(sampleRate);
+}
+
+std::vector<float> AudioClip::synthesise(int sampleRate) const {
   if (sampleRate <= 0 || !(length > 0.f)) return {};
   const size_t count = static_cast<size_t>(std::lround(static_cast<double>(length) * sampleRate));
   std::vector<float> out(count, 0.f);
@@ -257,7 +321,7 @@ bool AudioClips::parse(std::string_view name, const nlohmann::json& doc, AudioCl
     error = "a clip file must hold an object";
     return false;
   }
-  if (!checkKeys(doc, {"length", "synth"}, error, "")) return false;
+  if (!checkKeys(doc, {"length", "synth", "recording"}, error, "")) return false;
   AudioClip clip;
   clip.name = std::string(name);
   auto len = doc.find("length");
@@ -267,6 +331,7 @@ bool AudioClips::parse(std::string_view name, const nlohmann::json& doc, AudioCl
   }
   clip.length = len->get<float>();
   if (auto s = doc.find("synth"); s != doc.end() && !parseSynth(*s, clip.synth, error)) return false;
+  if (auto r = doc.find("recording"); r != doc.end() && !parseRecording(*r, clip.recording, error)) return false;
   out = std::move(clip);
   return true;
 }
