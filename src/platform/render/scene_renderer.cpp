@@ -382,6 +382,8 @@ void SceneRenderer::gatherModels(World& world, std::unordered_set<const GameObje
     if (!pm || !pm->isActiveAndEnabled() || pm->package.empty()) continue;
     const LoadedModel* model = models_.get(pm->package, pm->path);
     if (!model) continue;
+    ++stats_.models;
+    if (o.getComponentInParent<WheelCollider>()) ++stats_.wheelModels;
     replaced.insert(&o);
     for (const Ref<GameObject>& h : pm->hides)
       if (h) replaced.insert(h.get());
@@ -702,6 +704,7 @@ void SceneRenderer::render(World& world, int width, int height) {
   if (!ready_ || width <= 0 || height <= 0) return;
   ++frame_;
   gather(world);
+  stats_.modelLoadMs = models_.loadSeconds() * 1000.0;
   if (frame_ % 300 == 0) meshes_.sweep();
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -799,6 +802,7 @@ void SceneRenderer::drawSky(const View& v) {
   glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.skies;
   glDepthMask(GL_TRUE);
 }
 

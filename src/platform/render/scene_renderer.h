@@ -36,6 +36,10 @@ struct RenderStats {
   int culled = 0;
   int particles = 0;
   bool shadows = false;
+  int models = 0;       // packaged models drawn in place of their stand-ins
+  int wheelModels = 0;  // of them, on a wheel
+  int skies = 0;        // views drawn with the sky gradient
+  double modelLoadMs = 0;  // reading packaged models so far, in all
 };
 
 class SceneRenderer {
