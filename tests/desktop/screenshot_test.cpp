@@ -52,17 +52,25 @@ double brightnessSpread(const Image& im) {
   return std::sqrt(std::max(0.0, sq / n - mean * mean));
 }
 
-// Share of pixels whose colour differs by more than a little (compression-free, so exact
-// frames of the same picture give 0).
-double differingShare(const Image& a, const Image& b) {
+struct Region {
+  int x0, y0, x1, y1;
+};
+
+// Share of pixels of a region whose colour differs by more than a little (compression-free, so
+// exact frames of the same picture give 0).
+double differingShareIn(const Image& a, const Image& b, Region r) {
   size_t differing = 0;
-  for (size_t i = 0; i < a.pixels(); ++i) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d += std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c]));
-    if (d > 24) ++differing;
-  }
-  return double(differing) / double(a.pixels());
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      const size_t i = size_t(y) * size_t(a.width) + size_t(x);
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c]));
+      differing += d > 24;
+    }
+  return double(differing) / double((r.x1 - r.x0) * (r.y1 - r.y0));
 }
+
+double differingShare(const Image& a, const Image& b) { return differingShareIn(a, b, {0, 0, a.width, a.height}); }
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
@@ -183,10 +191,6 @@ std::pair<int, int> modelCounts(const std::string& log) {
   return {models, wheels};
 }
 
-struct Region {
-  int x0, y0, x1, y1;
-};
-
 // Mean colour of a region (r, g, b summed).
 double regionLevel(const Image& im, Region r) {
   double sum = 0;
@@ -202,18 +206,6 @@ double darkShare(const Image& im) {
   size_t dark = 0;
   for (size_t i = 0; i < im.pixels(); ++i) dark += im.luma(i) < 14.0;
   return double(dark) / double(im.pixels());
-}
-
-double differingShareIn(const Image& a, const Image& b, Region r) {
-  size_t differing = 0;
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x) {
-      const size_t i = size_t(y) * size_t(a.width) + size_t(x);
-      int d = 0;
-      for (int c = 0; c < 3; ++c) d += std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c]));
-      differing += d > 24;
-    }
-  return double(differing) / double((r.x1 - r.x0) * (r.y1 - r.y0));
 }
 
 TEST(DesktopScreenshot, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage) {

@@ -5,6 +5,7 @@
 #include <stb_vorbis.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -268,7 +269,11 @@ std::vector<float> AudioClip::render(int sampleRate) const {
   if (!recording.package.empty() && sampleRate > 0) {
     const std::string file = AssetPackages::locate(recording.package, recording.path);
     if (!file.empty()) {
+      const auto start = std::chrono::steady_clock::now();
       std::vector<float> samples = decodeRecording(file, recording.volume, sampleRate);
+      Log::debug("audio clip '{}': {:.1f} s decoded from {} in {:.0f} ms", name,
+                 double(samples.size()) / double(sampleRate), file,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       if (!samples.empty()) return samples;
       Log::warning("audio clip '{}': {} cannot be decoded; its synthesised stand-in plays", name, file);
     }

@@ -94,12 +94,8 @@ out vec4 fragColor;
 float shadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float s = 0.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-  for (int y = -1; y <= 1; y += 2)
-    for (int x = -1; x <= 1; x += 2)
-      s += texture(uShadow, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - 0.0015));
-  return s * 0.25;
+  // One lookup: the map's linear filter already compares and blends the four nearest texels.
+  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
 }
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 vec3 asphalt(vec3 base) {
@@ -416,6 +412,7 @@ void SceneRenderer::gatherModels(World& world, std::unordered_set<const GameObje
       item.layer = o.layer();
       item.glTexture = part.texture;
       item.transparent = part.transparent;
+      item.maxDistance = pm->drawDistance;
       if (!painted.empty() && part.textureFile == painted) item.paint = paint;
       items_.push_back(std::move(item));
     }
@@ -684,6 +681,7 @@ bool SceneRenderer::visible(const View& v, const DrawItem& item) const {
   const float limit = cam.layerCullDistance(item.layer);
   const float dist = cam.layerCullSpherical ? toItem.magnitude() : Vector3::dot(toItem, v.forward);
   if (dist - radius > limit) return false;
+  if (item.maxDistance > 0.f && toItem.magnitude() - radius > item.maxDistance) return false;
   // Frustum planes from the rows of the view-projection matrix.
   const Matrix4x4& m = v.viewProj;
   for (int i = 0; i < 6; ++i) {
@@ -752,7 +750,6 @@ void SceneRenderer::drawView(World& world, View& v) {
     case CameraClearFlags::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, 1.f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (cam.clearFlags == CameraClearFlags::Skybox && !v.minimap) drawSky(v);
       break;
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
@@ -763,6 +760,8 @@ void SceneRenderer::drawView(World& world, View& v) {
   glDisable(GL_CULL_FACE);  // scenes' own meshes are not all closed or consistently wound
   glFrontFace(GL_CW);
   drawItems(v, false);
+  // The sky after the opaque surfaces, so only the pixels they left at the far plane shade it.
+  if (cam.clearFlags == CameraClearFlags::Skybox && !v.minimap) drawSky(v);
   drawItems(v, true);
   if (!v.minimap) {
     drawParticles(world, v);
@@ -794,7 +793,8 @@ void SceneRenderer::drawSky(const View& v) {
   skyShader_.set("uSunColor", Vector3{sc.r, sc.g, sc.b});
   skyShader_.set("uSunCos", std::cos(look.sunSize * 0.5f * Mathf::Deg2Rad));
   skyShader_.set("uNight", look.night ? 1 : 0);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glBindVertexArray(spriteVao_);
@@ -860,6 +860,11 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   } else {
+    // Near to far, so the software rasteriser's depth test skips what is hidden.
+    std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
+      return (a->bounds.center - v.position).sqrMagnitude() - a->bounds.extents.sqrMagnitude() <
+             (b->bounds.center - v.position).sqrMagnitude() - b->bounds.extents.sqrMagnitude();
+    });
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }

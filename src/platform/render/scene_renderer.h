@@ -70,6 +70,7 @@ class SceneRenderer {
     bool lit = true;
     bool transparent = false;
     bool castShadows = true;
+    float maxDistance = 0.f;   // not drawn farther than this from the camera (0: no limit)
     int surface = 0;           // SurfaceKind: how the box is painted
     Vector3 extent{1, 1, 1};   // the box's size in metres
     int holeCount = 0;         // crossing roads, x0 z0 x1 z1 each, in the box's metres
@@ -130,7 +131,7 @@ class SceneRenderer {
   ShaderProgram spriteShader_;
   ShaderProgram skyShader_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
-  int shadowSize_ = 2048;
+  int shadowSize_ = 1024;  // the shadow distance is short (20 m at medium quality): 2 cm a texel
   GLuint spriteVao_ = 0, spriteVbo_ = 0;
   bool ready_ = false;
 

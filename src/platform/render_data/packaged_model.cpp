@@ -13,6 +13,7 @@ QZ_DESCRIBE(PackagedModel) {
   t.field("rotation", &PackagedModel::rotation);
   t.field("paintTexture", &PackagedModel::paintTexture);
   t.field("paint", &PackagedModel::paint);
+  t.field("drawDistance", &PackagedModel::drawDistance);
   t.field("hides", &PackagedModel::hides);
 }
 

@@ -27,6 +27,7 @@ class PackagedModel : public Component {
   // the model file (how torcs-data names a car's paintwork: car4-trb1.acc, car4-trb1.rgb).
   std::string paintTexture;
   Color paint = Color::white();
+  float drawDistance = 0.f;  // metres from the camera beyond which it is not drawn (0: always)
   std::vector<Ref<GameObject>> hides;
 };
 
