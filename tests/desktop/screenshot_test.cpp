@@ -1,7 +1,8 @@
 // The windowed game under a virtual X display: the splash, the main menu and a driving frame are
 // each drawn (not one flat colour) and differ from one another; and every screen of the screen
 // tours (tests/scenarios/screens_*.scn, played in the window) is drawn and unlike every other. Run by its own ctest entry
-// (desktop.screenshots), which provides software GL and quiets the GL driver's leak reports.
+// (desktop.screenshots; the art checks below are desktop.art), which provides software GL and
+// quiets the GL driver's leak reports.
 // The art checks: cars drawn with their packaged models and wheels (and as plain stand-ins, with
 // one warning, when the package is missing), a sky that is a gradient, a lit view on foot.
 #include <gtest/gtest.h>
@@ -208,7 +209,7 @@ double darkShare(const Image& im) {
   return double(dark) / double(im.pixels());
 }
 
-TEST(DesktopScreenshot, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage) {
+TEST(DesktopArt, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
   if (!fs::is_directory("/usr/share/games/torcs/cars"))
     GTEST_SKIP() << "package torcs-data is not installed (scripts/bootstrap installs it)";
@@ -240,7 +241,7 @@ TEST(DesktopScreenshot, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage
   if (!HasFailure()) fs::remove_all(dir);
 }
 
-TEST(DesktopScreenshot, SkyIsAGradientAndTheViewOnFootIsLit) {
+TEST(DesktopArt, SkyIsAGradientAndTheViewOnFootIsLit) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
   const fs::path dir = fs::temp_directory_path() / ("qz-art-walk-" + std::to_string(::getpid()));
   fs::remove_all(dir);
