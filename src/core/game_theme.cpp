@@ -27,6 +27,7 @@ void installGameTheme() {
         {"tyre", "tire_repair"},      {"spoiler", "flight"},        {"decal", "palette"},
         {"timer", "timer"},           {"check", "check"},           {"warning", "warning"},
         {"handbrake", "local_parking"}, {"left", "arrow_left"},     {"right", "arrow_right"},
+        {"info", "info"},
         // the open world's gadgets
         {"ramp", "flight_takeoff"}, {"spring", "upgrade"},
         // dashboard lamps

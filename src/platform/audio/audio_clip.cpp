@@ -1,8 +1,13 @@
 #include "platform/audio/audio_clip.h"
 
 #include <nlohmann/json.hpp>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <unordered_map>
@@ -11,6 +16,7 @@
 #include "platform/scene_io/asset_dir.h"
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/plain_name.h"
+#include "platform/services/asset_packages.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -181,6 +187,53 @@ bool parseSynth(const nlohmann::json& s, ClipSynth& out, std::string& error) {
   return true;
 }
 
+bool parseRecording(const nlohmann::json& r, ClipRecording& out, std::string& error) {
+  if (!r.is_object()) {
+    error = "'recording' must be an object";
+    return false;
+  }
+  if (!checkKeys(r, {"package", "path", "volume"}, error, "recording.")) return false;
+  auto text = [&](const char* key, std::string& to) {
+    auto it = r.find(key);
+    if (it == r.end() || !it->is_string() || it->get<std::string>().empty()) {
+      error = fmt::format("'recording.{}' must be a non-empty text", key);
+      return false;
+    }
+    to = it->get<std::string>();
+    return true;
+  };
+  return text("package", out.package) && text("path", out.path) &&
+         readNumber(r, "volume", out.volume, 0.f, 4.f, error, "recording.");
+}
+
+// The whole file as mono samples at `sampleRate` (linear resampling); empty when it cannot be read.
+std::vector<float> decodeRecording(const std::string& file, float gain, int sampleRate) {
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  const int frames = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &pcm);
+  std::vector<float> out;
+  if (frames > 0 && channels > 0 && rate > 0) {
+    std::vector<float> mono(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+      int sum = 0;
+      for (int c = 0; c < channels; ++c) sum += pcm[size_t(i) * size_t(channels) + size_t(c)];
+      mono[size_t(i)] = float(sum) / (32768.f * float(channels));
+    }
+    const double step = double(rate) / double(sampleRate);
+    const size_t count = size_t(double(frames) / step);
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const double at = double(i) * step;
+      const size_t a = size_t(at);
+      const size_t b = std::min(a + 1, mono.size() - 1);
+      const float f = float(at - double(a));
+      out[i] = Mathf::clamp((mono[a] + (mono[b] - mono[a]) * f) * gain, -1.f, 1.f);
+    }
+  }
+  std::free(pcm);
+  return out;
+}
+
 const AudioClip* load(std::string_view name, std::string& error) {
   ClipStore& st = store();
   if (auto it = st.clips.find(std::string(name)); it != st.clips.end()) return it->second.get();
@@ -207,6 +260,22 @@ const AudioClip* load(std::string_view name, std::string& error) {
 }  // namespace
 
 std::vector<float> AudioClip::render(int sampleRate) const {
+  if (!recording.package.empty() && sampleRate > 0) {
+    const std::string file = AssetPackages::locate(recording.package, recording.path);
+    if (!file.empty()) {
+      const auto start = std::chrono::steady_clock::now();
+      std::vector<float> samples = decodeRecording(file, recording.volume, sampleRate);
+      Log::debug("audio clip '{}': {:.1f} s decoded from {} in {:.0f} ms", name,
+                 double(samples.size()) / double(sampleRate), file,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (!samples.empty()) return samples;
+      Log::warning("audio clip '{}': {} cannot be decoded; its synthesised stand-in plays", name, file);
+    }
+  }
+  return synthesise(sampleRate);
+}
+
+std::vector<float> AudioClip::synthesise(int sampleRate) const {
   if (sampleRate <= 0 || !(length > 0.f)) return {};
   const size_t count = static_cast<size_t>(std::lround(static_cast<double>(length) * sampleRate));
   std::vector<float> out(count, 0.f);
@@ -251,7 +320,7 @@ bool AudioClips::parse(std::string_view name, const nlohmann::json& doc, AudioCl
     error = "a clip file must hold an object";
     return false;
   }
-  if (!checkKeys(doc, {"length", "synth"}, error, "")) return false;
+  if (!checkKeys(doc, {"length", "synth", "recording"}, error, "")) return false;
   AudioClip clip;
   clip.name = std::string(name);
   auto len = doc.find("length");
@@ -261,6 +330,7 @@ bool AudioClips::parse(std::string_view name, const nlohmann::json& doc, AudioCl
   }
   clip.length = len->get<float>();
   if (auto s = doc.find("synth"); s != doc.end() && !parseSynth(*s, clip.synth, error)) return false;
+  if (auto r = doc.find("recording"); r != doc.end() && !parseRecording(*r, clip.recording, error)) return false;
   out = std::move(clip);
   return true;
 }

@@ -5,6 +5,17 @@
 //   {"length": 0.12, "synth": {"kind": "tone", "wave": "square", "frequency": 880,
 //                              "volume": 0.5, "attack": 0.005, "release": 0.06}}
 //
+// A clip may name a recording in a Debian data package instead; the synth is then its stand-in,
+// heard when the package is missing (audio/README is not needed: asset_packages.h says where):
+//
+//   {"length": 0.37, "recording": {"package": "supertuxkart-data", "path": "sfx/crash.ogg"},
+//    "synth": {...}}
+//
+// `length` is the game's idea of the clip (when a one-shot ends) and matches the recording, so
+// that the game plays the same with and without the package; a looping clip (music) loops the
+// recording as it is and its `length` only sizes the stand-in. Recordings (OGG Vorbis) are
+// decoded only when a sound device asks for the samples, never headless.
+//
 // Clips are loaded once by name and live until the process ends, so a `const AudioClip*` held by
 // a component or a playing voice stays valid.
 #include <nlohmann/json_fwd.hpp>
@@ -39,13 +50,24 @@ struct ClipSynth {
   uint32_t seed = 1;      // noise and engine roughness, so a clip renders the same every time
 };
 
+// A recording in an installed data package.
+struct ClipRecording {
+  std::string package;  // Debian package name ("supertuxkart-data")
+  std::string path;     // inside its install folder
+  float volume = 1.f;   // gain applied to the decoded samples
+};
+
 struct AudioClip {
   std::string name;
   float length = 0.f;  // seconds
   ClipSynth synth;
+  ClipRecording recording;  // empty package: synthesised only
 
-  // Mono samples in [-1, 1], length * sampleRate of them (for a backend that plays them).
+  // Mono samples in [-1, 1] (for a backend that plays them): the recording when its package is
+  // installed and the file decodes, else the synth's length * sampleRate samples.
   std::vector<float> render(int sampleRate) const;
+  // The synth alone.
+  std::vector<float> synthesise(int sampleRate) const;
 };
 
 class AudioClips {

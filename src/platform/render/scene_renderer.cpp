@@ -18,6 +18,10 @@
 #include "platform/render_data/camera.h"
 #include "platform/render_data/light.h"
 #include "platform/render_data/material.h"
+#include "platform/render_data/packaged_model.h"
+#include "platform/render_data/sky.h"
+#include "platform/render_data/surface_pattern.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/render_data/particle_system.h"
 #include "platform/render_data/render_settings.h"
 #include "platform/render_data/renderer.h"
@@ -46,9 +50,13 @@ out vec2 vUV;
 out vec4 vColor;
 out vec4 vLightPos;
 out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
+  vLocal = aPos;
+  vLocalNormal = aNormal;
   vNormal = mat3(uNormalMat) * aNormal;
   vUV = aUV * uUVTransform.xy + uUVTransform.zw;
   vColor = aColor;
@@ -63,9 +71,12 @@ in vec2 vUV;
 in vec4 vColor;
 in vec4 vLightPos;
 in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec4 uColor;
+uniform vec4 uPaint;    // a > 0.5: the texture's shading in this colour (a model's paintwork)
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -74,19 +85,85 @@ uniform int uShadows;
 uniform vec3 uCamPos;
 uniform vec4 uFog;      // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
 uniform vec3 uFogColor;
+uniform int uSurface;   // 0 plain, 1 asphalt, 2 facade, 3 finish line
+uniform vec3 uExtent;   // the box's size in metres (its mesh spans -0.5..0.5)
+uniform vec4 uHoles[8]; // crossing roads on an asphalt box: x0, z0, x1, z1 in its metres
+uniform int uHoleCount;
+uniform int uNight;
 out vec4 fragColor;
 float shadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float s = 0.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-  for (int y = -1; y <= 1; y += 2)
-    for (int x = -1; x <= 1; x += 2)
-      s += texture(uShadow, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - 0.0015));
-  return s * 0.25;
+  // One lookup: the map's linear filter already compares and blends the four nearest texels.
+  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
+}
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+vec3 asphalt(vec3 base) {
+  vec3 m = vLocal * uExtent;
+  bool alongX = uExtent.x > uExtent.z;
+  float along = alongX ? m.x : m.z, across = alongX ? m.z : m.x;
+  float halfW = (alongX ? uExtent.z : uExtent.x) * 0.5;
+  vec2 g = vWorld.xz * 0.4, i = floor(g), f = fract(g);
+  f = f * f * (3.0 - 2.0 * f);
+  float patch = mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+  vec3 c = vec3(0.17, 0.175, 0.185) + (patch - 0.5) * 0.05 + (hash(floor(vWorld.xz * 18.0)) - 0.5) * 0.025;
+  float toCrossing = 1e6;
+  for (int i = 0; i < uHoleCount; ++i) {
+    vec4 h = uHoles[i];
+    if (m.x >= h.x && m.x <= h.z && m.z >= h.y && m.z <= h.w) return c;
+    toCrossing = min(toCrossing, alongX ? max(h.x - m.x, m.x - h.z) : max(h.y - m.z, m.z - h.w));
+  }
+  float paint = 0.0;
+  vec3 ink = vec3(0.9);
+  if (toCrossing < 4.5) {
+    // zebra crossing, then the stop line
+    if (toCrossing > 0.6 && toCrossing < 3.6 && abs(across) < halfW - 0.7 && fract(across / 1.1) < 0.5) paint = 1.0;
+    if (toCrossing > 4.0 && abs(across) < halfW - 0.6) paint = 1.0;
+  } else {
+    if (abs(abs(across) - (halfW - 0.5)) < 0.09) paint = 1.0;                      // edge lines
+    if (abs(abs(across) - 0.12) < 0.06) { paint = 1.0; ink = vec3(0.93, 0.74, 0.18); }  // centre
+    if (halfW >= 5.0 && abs(abs(across) - halfW * 0.5) < 0.07 && fract(along / 9.0) < 0.35) paint = 1.0;
+  }
+  return mix(c, ink, paint * 0.85);
+}
+// Windows per bay and floor; `glow` is the light a lit window gives at night.
+vec3 facade(vec3 base, out vec3 glow) {
+  glow = vec3(0.0);
+  vec3 n = vLocalNormal;
+  if (abs(n.y) > 0.5) return base * 0.7;  // roof
+  vec3 m = (vLocal + 0.5) * uExtent;
+  float u = abs(n.x) > 0.5 ? m.z : m.x, v = m.y;
+  vec2 cell = vec2(u / 3.2, v / 3.4);
+  vec2 f = fract(cell);
+  bool ground = cell.y < 1.0;
+  bool inWall = u > 0.8 && u < (abs(n.x) > 0.5 ? uExtent.z : uExtent.x) - 0.8 && v < uExtent.y - 0.9;
+  bool win = inWall && (ground ? f.x > 0.08 && f.x < 0.92 && f.y > 0.12 && f.y < 0.78
+                               : f.x > 0.24 && f.x < 0.76 && f.y > 0.3 && f.y < 0.8);
+  vec3 c = base;
+  if (!ground && f.y < 0.06) c *= 0.82;  // a ledge under each floor
+  if (!win) return c;
+  float lit = hash(floor(cell) + n.xz * 17.0);
+  if (uNight == 1) {
+    if (lit > 0.4) glow = mix(vec3(1.0, 0.78, 0.45), vec3(0.85, 0.9, 1.0), step(0.85, lit)) * (0.75 + 0.25 * lit);
+    return vec3(0.03, 0.035, 0.05);
+  }
+  return mix(vec3(0.25, 0.33, 0.42), vec3(0.55, 0.66, 0.76), f.y) * (0.85 + 0.3 * lit);
+}
+vec3 finishLine(vec3 base) {
+  vec3 m = vLocal * uExtent;
+  vec2 q = floor(m.xz / 0.6);
+  return mod(q.x + q.y, 2.0) < 1.0 ? vec3(0.92) : vec3(0.06);
 }
 void main() {
   vec4 base = texture(uTex, vUV) * uColor * vColor;
+  if (uPaint.a > 0.5) {
+    float l = dot(base.rgb, vec3(0.299, 0.587, 0.114));
+    base.rgb = uPaint.rgb * clamp(0.35 + l * 0.9, 0.0, 1.25) + vec3(max(l - 0.85, 0.0));
+  }
+  vec3 glow = vec3(0.0);
+  if (uSurface == 1 && vLocalNormal.y > 0.5) base.rgb = asphalt(base.rgb);
+  else if (uSurface == 2) base.rgb = facade(base.rgb, glow);
+  else if (uSurface == 3 && vLocalNormal.y > 0.5) base.rgb = finishLine(base.rgb);
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -95,6 +172,7 @@ void main() {
     float sh = uShadows == 1 ? mix(0.35, 1.0, shadowAt()) : 1.0;
     c = base.rgb * (uAmbient + uLightColor * d * sh);
   }
+  c += glow;
   if (uFog.x > 0.5) {
     float dist = length(vWorld - uCamPos);
     float f = uFog.x < 1.5 ? clamp((uFog.z - dist) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0)
@@ -102,6 +180,49 @@ void main() {
     c = mix(uFogColor, c, f);
   }
   fragColor = vec4(c, base.a);
+}
+)";
+
+// The sky behind everything: a gradient from the horizon to the zenith, the sun's disc and glow
+// (the moon and stars at night), on a triangle that covers the view.
+const char* kSkyVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+out vec2 vNdc;
+void main() {
+  vNdc = aPos.xy;
+  gl_Position = vec4(aPos.xy, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;   // towards the sun
+uniform vec3 uSunColor;
+uniform float uSunCos;  // cosine of the disc's angular radius
+uniform int uNight;
+out vec4 fragColor;
+float hash(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCamPos);
+  float h = dir.y;
+  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.5))
+                    : mix(uHorizon, uGround, clamp(-h * 8.0, 0.0, 1.0));
+  float s = max(dot(dir, uSunDir), 0.0);
+  c += uSunColor * (pow(s, 48.0) * 0.45 + pow(s, 6.0) * 0.12) * (uNight == 1 ? 0.25 : 1.0);
+  float disc = smoothstep(uSunCos - 0.00025, uSunCos + 0.00015, s);
+  c = mix(c, uNight == 1 ? vec3(0.85, 0.88, 0.95) : uSunColor * 1.25 + vec3(0.2), disc);
+  if (uNight == 1 && h > 0.04) {
+    vec3 cell = floor(dir * 220.0);
+    float star = hash(cell);
+    if (star > 0.996) c += vec3(0.7) * (star - 0.996) * 250.0 * clamp(h * 4.0, 0.0, 1.0);
+  }
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -204,8 +325,9 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init() {
   if (!meshShader_.build("mesh", kMeshVS, kMeshFS) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
-      !spriteShader_.build("sprite", kSpriteVS, kSpriteFS))
+      !spriteShader_.build("sprite", kSpriteVS, kSpriteFS) || !skyShader_.build("sky", kSkyVS, kSkyFS))
     return false;
+  roadLayer_ = LayerMask::nameToLayer("Road");
 
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -248,10 +370,62 @@ bool SceneRenderer::init() {
 
 // ---- what to draw ----
 
+void SceneRenderer::gatherModels(World& world, std::unordered_set<const GameObject*>& replaced) {
+  for (const auto& obj : world.objects()) {
+    GameObject& o = *obj;
+    if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+    auto* pm = o.getComponent<PackagedModel>();
+    if (!pm || !pm->isActiveAndEnabled() || pm->package.empty()) continue;
+    const LoadedModel* model = models_.get(pm->package, pm->path);
+    if (!model) continue;
+    ++stats_.models;
+    if (o.getComponentInParent<WheelCollider>()) ++stats_.wheelModels;
+    replaced.insert(&o);
+    for (const Ref<GameObject>& h : pm->hides)
+      if (h) replaced.insert(h.get());
+    // Turned, then fitted into the box and centred on the offset, in the object's frame.
+    const Matrix4x4 turn = Matrix4x4::trs(Vector3::zero(), Quaternion::euler(pm->rotation), Vector3::one());
+    const Bounds turned = transformBounds(turn, model->bounds);
+    const Vector3 ext = turned.size();
+    auto ratio = [](float want, float have) { return have > 1e-4f ? want / have : 1.f; };
+    Vector3 scale{ratio(pm->size.x, ext.x), ratio(pm->size.y, ext.y), ratio(pm->size.z, ext.z)};
+    if (pm->keepProportions) scale = Vector3::one() * std::min({scale.x, scale.y, scale.z});
+    const Transform& t = o.transform();
+    const Matrix4x4 place = Matrix4x4::trs(t.position(), t.rotation(), Vector3::one()) *
+                            Matrix4x4::trs(pm->offset, Quaternion::identity(), scale) *
+                            Matrix4x4::trs(turned.center * -1.f, Quaternion::identity(), Vector3::one()) * turn;
+    Color paint = pm->paint;
+    if (auto* r = o.getComponent<Renderer>(); r && r->sharedMaterial() && r->sharedMaterial()->hasColor(Material::kColor))
+      paint = r->sharedMaterial()->color();
+    paint.a = 1.f;
+    // "livery": the texture named after the model file, as torcs-data names a car's paintwork.
+    std::string painted = pm->paintTexture;
+    if (painted == "livery") {
+      const size_t slash = pm->path.find_last_of('/') + 1, dot = pm->path.find_last_of('.');
+      painted = pm->path.substr(slash, dot == std::string::npos || dot < slash ? std::string::npos : dot - slash) + ".rgb";
+    }
+    for (const ModelPart& part : model->parts) {
+      DrawItem item;
+      item.mesh = part.mesh;
+      item.model = place;
+      item.bounds = transformBounds(place, part.mesh->bounds());
+      item.layer = o.layer();
+      item.glTexture = part.texture;
+      item.transparent = part.transparent;
+      item.maxDistance = pm->drawDistance;
+      if (!painted.empty() && part.textureFile == painted) item.paint = paint;
+      items_.push_back(std::move(item));
+    }
+  }
+}
+
 void SceneRenderer::gather(World& world) {
   items_.clear();
   bool haveSun = false;
   sun_ = Sun{};
+  replaced_.clear();
+  gatherModels(world, replaced_);
+  const auto& replaced = replaced_;
   for (const auto& obj : world.objects()) {
     GameObject& o = *obj;
     if (!o.activeInHierarchy() || o.destroyRequested()) continue;
@@ -272,7 +446,7 @@ void SceneRenderer::gather(World& world) {
       mesh = sr->sharedMesh;
       r = sr;
     }
-    if (!r || !mesh) continue;
+    if (!r || !mesh || replaced.count(&o)) continue;
     DrawItem item;
     item.mesh = mesh;
     item.model = objectMatrix(o.transform());
@@ -289,6 +463,7 @@ void SceneRenderer::gather(World& world) {
       item.transparent = m->renderQueue() >= 2500 || item.color.a < 0.999f;
     }
     if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) item.color.a = 0.f;
+    if (mesh == cube_ || Meshes::isShared(mesh.get())) classifySurface(o, item);
     items_.push_back(std::move(item));
   }
   // Without a directional light the scene is still lit from above, a little to the side, and
@@ -303,6 +478,53 @@ void SceneRenderer::gather(World& world) {
     sun_.direction = sun_.direction.normalized();
   }
   gatherColliders(world);
+  findCrossings();
+
+  sky_ = SkyLook{};
+  if (const Sky* sky = Sky::current(); sky && sky->isActiveAndEnabled()) {
+    sky_.fromScene = true;
+    sky_.zenith = sky->zenith, sky_.horizon = sky->horizon, sky_.ground = sky->ground;
+    sky_.sunSize = sky->sunSize, sky_.fogStart = sky->fogStart, sky_.fogEnd = sky->fogEnd;
+    sky_.night = sky->night;
+    if (sky_.night) {
+      // Moonlight: the same direction, a fraction of the light, a cold tint.
+      sun_.color = Color{0.28f, 0.32f, 0.45f, 1.f} * std::max(sun_.color.r, 0.5f);
+      sky_.zenith = Color{0.01f, 0.015f, 0.05f, 1}, sky_.horizon = Color{0.06f, 0.08f, 0.16f, 1};
+      sky_.ground = Color{0.02f, 0.02f, 0.03f, 1};
+      sky_.fogStart *= 0.5f, sky_.fogEnd *= 0.6f;
+    }
+  }
+}
+
+void SceneRenderer::classifySurface(const GameObject& o, DrawItem& item) const {
+  const auto* sp = o.getComponent<SurfacePattern>();
+  if (sp) item.surface = int(sp->kind);
+  else if (o.layer() == roadLayer_) item.surface = int(SurfaceKind::Asphalt);
+  if (item.surface == 0) return;
+  for (int i = 0; i < 3; ++i)
+    item.extent[i] = std::sqrt(item.model(0, i) * item.model(0, i) + item.model(1, i) * item.model(1, i) +
+                               item.model(2, i) * item.model(2, i));
+}
+
+void SceneRenderer::findCrossings() {
+  std::vector<DrawItem*> roads;
+  for (DrawItem& item : items_)
+    if (item.surface == int(SurfaceKind::Asphalt)) roads.push_back(&item);
+  for (DrawItem* a : roads) {
+    Matrix4x4 inv;
+    if (!a->model.tryInverse(inv)) continue;
+    for (const DrawItem* b : roads) {
+      if (a == b || a->holeCount >= int(a->holes.size() / 4)) continue;
+      const Vector3 lo = Vector3::max(a->bounds.min(), b->bounds.min()), hi = Vector3::min(a->bounds.max(), b->bounds.max());
+      if (lo.x >= hi.x || lo.z >= hi.z || std::fabs(a->bounds.max().y - b->bounds.max().y) > 0.6f) continue;
+      // The overlap in a's metres (its mesh spans -0.5..0.5 along each axis).
+      const Vector3 p = inv.multiplyPoint3x4({lo.x, a->bounds.max().y, lo.z});
+      const Vector3 q = inv.multiplyPoint3x4({hi.x, a->bounds.max().y, hi.z});
+      float* h = &a->holes[size_t(a->holeCount++) * 4];
+      h[0] = std::min(p.x, q.x) * a->extent.x, h[1] = std::min(p.z, q.z) * a->extent.z;
+      h[2] = std::max(p.x, q.x) * a->extent.x, h[3] = std::max(p.z, q.z) * a->extent.z;
+    }
+  }
 }
 
 std::shared_ptr<Mesh> SceneRenderer::colliderMesh(const Collider& c, Matrix4x4& shape) {
@@ -354,7 +576,7 @@ void SceneRenderer::gatherColliders(World& world) {
   // the ancestors that hold such meshes (a car's colliders when its model is there).
   std::unordered_set<const GameObject*> meshed;
   for (const auto& obj : world.objects()) {
-    if (!obj->activeInHierarchy() || !obj->getComponent<Renderer>()) continue;
+    if (!obj->activeInHierarchy() || (!obj->getComponent<Renderer>() && !replaced_.count(obj.get()))) continue;
     for (Transform* t = &obj->transform(); t && meshed.insert(&t->gameObject()).second; t = t->parent()) {
     }
   }
@@ -385,6 +607,7 @@ void SceneRenderer::gatherColliders(World& world) {
                      : nameHas(o, "road") || nameHas(o, "ground") || nameHas(o, "floor")
                          ? Color{0.33f, 0.34f, 0.36f, 1}
                          : placeholderColor(o);
+        if (c->shape() == ColliderShape::Box) classifySurface(o, item);
       }
       item.bounds = transformBounds(item.model, item.mesh->bounds());
       items_.push_back(std::move(item));
@@ -458,6 +681,7 @@ bool SceneRenderer::visible(const View& v, const DrawItem& item) const {
   const float limit = cam.layerCullDistance(item.layer);
   const float dist = cam.layerCullSpherical ? toItem.magnitude() : Vector3::dot(toItem, v.forward);
   if (dist - radius > limit) return false;
+  if (item.maxDistance > 0.f && toItem.magnitude() - radius > item.maxDistance) return false;
   // Frustum planes from the rows of the view-projection matrix.
   const Matrix4x4& m = v.viewProj;
   for (int i = 0; i < 6; ++i) {
@@ -478,6 +702,7 @@ void SceneRenderer::render(World& world, int width, int height) {
   if (!ready_ || width <= 0 || height <= 0) return;
   ++frame_;
   gather(world);
+  stats_.modelLoadMs = models_.loadSeconds() * 1000.0;
   if (frame_ % 300 == 0) meshes_.sweep();
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -535,6 +760,8 @@ void SceneRenderer::drawView(World& world, View& v) {
   glDisable(GL_CULL_FACE);  // scenes' own meshes are not all closed or consistently wound
   glFrontFace(GL_CW);
   drawItems(v, false);
+  // The sky after the opaque surfaces, so only the pixels they left at the far plane shade it.
+  if (cam.clearFlags == CameraClearFlags::Skybox && !v.minimap) drawSky(v);
   drawItems(v, true);
   drawLines(world, v);
   if (!v.minimap) {
@@ -542,6 +769,42 @@ void SceneRenderer::drawView(World& world, View& v) {
     drawFlares(world, v);
   }
   glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawSky(const View& v) {
+  SkyLook look = sky_;
+  if (!look.fromScene) {
+    // No Sky in the scene: a gradient from the camera's own colour.
+    const Color bg = v.camera->backgroundColor;
+    look.zenith = Color{bg.r * 0.8f, bg.g * 0.85f, bg.b * 0.95f, 1};
+    look.horizon = Color::lerp(bg, Color::white(), 0.55f);
+    look.ground = Color::lerp(bg, Color{0.3f, 0.3f, 0.3f, 1}, 0.6f);
+  }
+  Matrix4x4 inv;
+  if (!v.viewProj.tryInverse(inv)) return;
+  const SpriteVertex tri[3] = {{-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 0, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 0, 1, 1, 1, 1}};
+  skyShader_.use();
+  skyShader_.set("uInvViewProj", inv);
+  skyShader_.set("uCamPos", v.position);
+  skyShader_.set("uZenith", Vector3{look.zenith.r, look.zenith.g, look.zenith.b});
+  skyShader_.set("uHorizon", Vector3{look.horizon.r, look.horizon.g, look.horizon.b});
+  skyShader_.set("uGround", Vector3{look.ground.r, look.ground.g, look.ground.b});
+  skyShader_.set("uSunDir", (sun_.direction * -1.f).normalized());
+  const Color sc = look.night ? Color{0.7f, 0.75f, 0.9f, 1} : Color{1.f, 0.93f, 0.78f, 1};
+  skyShader_.set("uSunColor", Vector3{sc.r, sc.g, sc.b});
+  skyShader_.set("uSunCos", std::cos(look.sunSize * 0.5f * Mathf::Deg2Rad));
+  skyShader_.set("uNight", look.night ? 1 : 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  ++stats_.skies;
+  glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::renderShadowMap(const View& v) {
@@ -598,6 +861,11 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   } else {
+    // Near to far, so the software rasteriser's depth test skips what is hidden.
+    std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
+      return (a->bounds.center - v.position).sqrMagnitude() - a->bounds.extents.sqrMagnitude() <
+             (b->bounds.center - v.position).sqrMagnitude() - b->bounds.extents.sqrMagnitude();
+    });
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
@@ -608,16 +876,24 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
   meshShader_.set("uLightDir", sun_.direction.normalized());
   meshShader_.set("uLightColor", Vector3{sun_.color.r, sun_.color.g, sun_.color.b});
   const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
-  meshShader_.set("uAmbient", Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)});
+  if (sky_.night)
+    meshShader_.set("uAmbient", Vector3{0.09f, 0.1f, 0.15f});
+  else
+    meshShader_.set("uAmbient", Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)});
   meshShader_.set("uShadows", shadowsOn_ ? 1 : 0);
   meshShader_.set("uCamPos", v.position);
-  const float fogMode = !RenderSettings::fog ? 0.f
-                        : RenderSettings::fogMode == FogMode::Linear      ? 1.f
-                        : RenderSettings::fogMode == FogMode::Exponential ? 2.f
-                                                                          : 3.f;
-  glUniform4f(meshShader_.location("uFog"), v.minimap ? 0.f : fogMode, RenderSettings::fogStartDistance,
-              RenderSettings::fogEndDistance, RenderSettings::fogDensity);
-  const Color fc = RenderSettings::fogColor;
+  float fogMode = !RenderSettings::fog ? 0.f
+                  : RenderSettings::fogMode == FogMode::Linear      ? 1.f
+                  : RenderSettings::fogMode == FogMode::Exponential ? 2.f
+                                                                    : 3.f;
+  float fogStart = RenderSettings::fogStartDistance, fogEnd = RenderSettings::fogEndDistance;
+  Color fc = RenderSettings::fogColor;
+  if (!RenderSettings::fog && sky_.fromScene && sky_.fogEnd > sky_.fogStart) {
+    // The scene's sky: far things fade into its horizon.
+    fogMode = 1.f, fogStart = sky_.fogStart, fogEnd = sky_.fogEnd, fc = sky_.horizon;
+  }
+  glUniform4f(meshShader_.location("uFog"), v.minimap ? 0.f : fogMode, fogStart, fogEnd, RenderSettings::fogDensity);
+  meshShader_.set("uNight", sky_.night ? 1 : 0);
   meshShader_.set("uFogColor", Vector3{fc.r, fc.g, fc.b});
   meshShader_.set("uTex", 0);
   meshShader_.set("uShadow", 1);
@@ -631,10 +907,17 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
     meshShader_.set("uModel", item->model);
     meshShader_.set("uNormalMat", normalMatrix(item->model));
     meshShader_.set("uColor", item->color);
+    meshShader_.set("uPaint", item->paint);
+    meshShader_.set("uSurface", item->surface);
+    if (item->surface) {
+      meshShader_.set("uExtent", item->extent);
+      meshShader_.set("uHoleCount", item->holeCount);
+      if (item->holeCount) glUniform4fv(meshShader_.location("uHoles"), item->holeCount, item->holes.data());
+    }
     meshShader_.set("uLit", item->lit ? 1 : 0);
     glUniform4f(meshShader_.location("uUVTransform"), item->uvScale.x, item->uvScale.y, item->uvOffset.x,
                 item->uvOffset.y);
-    glBindTexture(GL_TEXTURE_2D, textures_.get(item->texture));
+    glBindTexture(GL_TEXTURE_2D, item->glTexture ? item->glTexture : textures_.get(item->texture));
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;

@@ -4,9 +4,11 @@
 // placeholder scenes are visible; cars as body and wheels), particles as billboards, lens
 // flares, a directional light with a shadow map when the quality settings allow shadows, and
 // the minimap camera in a corner of the screen.
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/math/color.h"
@@ -15,12 +17,14 @@
 #include "platform/physics/bounds.h"
 #include "platform/render/gl.h"
 #include "platform/render/mesh_cache.h"
+#include "platform/render/model_cache.h"
 #include "platform/render/shader_program.h"
 #include "platform/render/texture_cache.h"
 
 namespace qz {
 
 class World;
+class GameObject;
 class Camera;
 class Collider;
 class Mesh;
@@ -32,6 +36,10 @@ struct RenderStats {
   int culled = 0;
   int particles = 0;
   bool shadows = false;
+  int models = 0;       // packaged models drawn in place of their stand-ins
+  int wheelModels = 0;  // of them, on a wheel
+  int skies = 0;        // views drawn with the sky gradient
+  double modelLoadMs = 0;  // reading packaged models so far, in all
 };
 
 class SceneRenderer {
@@ -46,6 +54,7 @@ class SceneRenderer {
   // Draws every camera of the world into the default framebuffer of `width` x `height` pixels.
   void render(World& world, int width, int height);
   const RenderStats& stats() const { return stats_; }
+  const ModelCache& models() const { return models_; }
 
   struct DrawItem {
     std::shared_ptr<Mesh> mesh;
@@ -53,12 +62,19 @@ class SceneRenderer {
     Bounds bounds;  // world space
     Color color = Color::white();
     const Texture* texture = nullptr;
+    GLuint glTexture = 0;      // a packaged model's own texture, in place of `texture`
+    Color paint{0, 0, 0, 0};   // alpha 1: the texture is recoloured with this paint
     Vector2 uvScale{1, 1};
     Vector2 uvOffset{0, 0};
     int layer = 0;
     bool lit = true;
     bool transparent = false;
     bool castShadows = true;
+    float maxDistance = 0.f;   // not drawn farther than this from the camera (0: no limit)
+    int surface = 0;           // SurfaceKind: how the box is painted
+    Vector3 extent{1, 1, 1};   // the box's size in metres
+    int holeCount = 0;         // crossing roads, x0 z0 x1 z1 each, in the box's metres
+    std::array<float, 32> holes{};
   };
   struct SpriteVertex {
     float x, y, z;
@@ -74,6 +90,13 @@ class SceneRenderer {
     Vector3 position, forward, right, up;
     bool minimap = false;
   };
+  // The sky of this frame: the scene's Sky, or one made from the camera's background.
+  struct SkyLook {
+    bool fromScene = false;
+    Color zenith, horizon, ground;
+    float sunSize = 1.2f, fogStart = 0.f, fogEnd = 0.f;
+    bool night = false;
+  };
   struct Sun {
     Vector3 direction{0.3f, -0.8f, 0.5f};  // where the light travels
     Color color{1, 1, 1, 1};
@@ -81,6 +104,8 @@ class SceneRenderer {
   };
 
   void gather(World& world);
+  // Packaged models that have loaded, and the objects whose own shapes they replace.
+  void gatherModels(World& world, std::unordered_set<const GameObject*>& replaced);
   void gatherColliders(World& world);
   std::shared_ptr<Mesh> colliderMesh(const Collider& c, Matrix4x4& localShape);
   bool makeView(Camera& cam, int width, int height, View& out) const;
@@ -88,6 +113,11 @@ class SceneRenderer {
   void renderShadowMap(const View& v);
   void drawView(World& world, View& v);
   void drawItems(const View& v, bool transparent);
+  void drawSky(const View& v);
+  // How a box is painted (its SurfacePattern, or asphalt on the road layer) and its size.
+  void classifySurface(const GameObject& o, DrawItem& item) const;
+  // Where the asphalt boxes cross each other, so markings stop there and crossings are painted.
+  void findCrossings();
   void drawParticles(World& world, const View& v);
   void drawFlares(World& world, const View& v);
   void drawLines(World& world, const View& v);
@@ -95,12 +125,14 @@ class SceneRenderer {
                    bool round);
 
   MeshCache meshes_;
+  ModelCache models_;
   TextureCache textures_;
   ShaderProgram meshShader_;
   ShaderProgram shadowShader_;
   ShaderProgram spriteShader_;
+  ShaderProgram skyShader_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
-  int shadowSize_ = 2048;
+  int shadowSize_ = 1024;  // the shadow distance is short (20 m at medium quality): 2 cm a texel
   GLuint spriteVao_ = 0, spriteVbo_ = 0;
   bool ready_ = false;
 
@@ -113,7 +145,10 @@ class SceneRenderer {
   std::unordered_map<const Collider*, ColliderMesh> colliderMeshes_;
 
   std::vector<DrawItem> items_;
+  std::unordered_set<const GameObject*> replaced_;  // this frame's objects drawn as packaged models
   Sun sun_;
+  SkyLook sky_;
+  int roadLayer_ = -1;
   bool shadowsOn_ = false;
   Matrix4x4 lightViewProj_ = Matrix4x4::identity();
   int frame_ = 0;

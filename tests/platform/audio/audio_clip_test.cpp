@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/services/asset_packages.h"
 #include "platform/services/log.h"
 #include "support/process_guard.h"
 
@@ -75,6 +76,9 @@ TEST_F(AudioClipFiles, UnknownOrBadClipsAreRefusedWithOneErrorNamingThem) {
       {"badkind", R"({"length": 1, "synth": {"kind": "drum"}})", "'synth.kind'"},
       {"loud", R"({"length": 1, "synth": {"kind": "tone", "volume": 2}})", "'synth.volume'"},
       {"typo", R"({"length": 1, "synth": {"kind": "tone", "frequncy": 100}})", "unknown field 'synth.frequncy'"},
+      {"pathless", R"({"length": 1, "recording": {"package": "supertuxkart-data"}})", "'recording.path'"},
+      {"filekey", R"({"length": 1, "recording": {"package": "p", "path": "a.ogg", "file": "b"}})",
+       "unknown field 'recording.file'"},
       {"../escape", nullptr, "not a clip name"},
   };
   for (const Case& c : cases) {
@@ -208,6 +212,39 @@ TEST(AudioAssets, GameClipsAndMixerLoad) {
   }
   EXPECT_TRUE(AudioMixer::main().hasGroup("collisions"));
   EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// A recorded clip plays its synthesised stand-in while its package is missing (one warning
+// naming the package), and the recording itself when the package is there.
+TEST_F(AudioClipFiles, RecordingsFallBackToTheirStandInWithoutThePackage) {
+  write("crash", R"({"length": 0.367, "recording": {"package": "supertuxkart-data", "path": "sfx/crash.ogg"},
+                     "synth": {"kind": "noise", "volume": 0.5, "seed": 3}})");
+  const AudioClip* clip = AudioClips::find("crash");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->recording.package, "supertuxkart-data");
+  EXPECT_EQ(clip->recording.path, "sfx/crash.ogg");
+
+  const fs::path empty = dir_ / "no-packages";
+  fs::create_directories(empty);
+  AssetPackages::setRootForTests(empty.string());
+  {
+    LogCapture log;
+    EXPECT_EQ(clip->render(8000), clip->synthesise(8000));
+    EXPECT_EQ(clip->render(8000), clip->synthesise(8000));
+    EXPECT_EQ(log.count("package supertuxkart-data is not installed"), 1);
+  }
+  AssetPackages::setRootForTests("");
+  if (!AssetPackages::installed("supertuxkart-data")) GTEST_SKIP() << "supertuxkart-data is not installed";
+  const std::vector<float> recorded = clip->render(8000);
+  // The recording's own length (0.367 s), not the noise of the stand-in.
+  EXPECT_NEAR(double(recorded.size()) / 8000.0, 0.367, 0.01);
+  EXPECT_NE(recorded, clip->synthesise(8000));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Models read from the data packages (AC3D files through assimp; their SGI or PNG textures),
+// loaded once each and kept for the life of the renderer. Parts are grouped by texture and by
+// whether their texels are see-through (windows), so a car is a few draw calls.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/bounds.h"
+#include "platform/render/gl.h"
+#include "platform/render_data/mesh.h"
+
+namespace qz {
+
+struct ModelPart {
+  std::shared_ptr<Mesh> mesh;  // in the game's axes (Y up, Z forward, X right)
+  GLuint texture = 0;          // 0: plain white
+  std::string textureFile;     // file name as the model names it ("car4-trb1.rgb")
+  bool transparent = false;
+};
+
+struct LoadedModel {
+  std::vector<ModelPart> parts;
+  Bounds bounds;
+};
+
+class ModelCache {
+ public:
+  ModelCache() = default;
+  ~ModelCache();
+  ModelCache(const ModelCache&) = delete;
+  ModelCache& operator=(const ModelCache&) = delete;
+
+  // The model at `path` in `package`, loaded on first use (needs the GL context); null when the
+  // package or file is missing or unreadable, reported once and not tried again.
+  const LoadedModel* get(const std::string& package, const std::string& path);
+  // Time spent loading so far (seconds), for the load-time figures.
+  double loadSeconds() const { return loadSeconds_; }
+
+ private:
+  std::unique_ptr<LoadedModel> load(const std::string& file);
+  struct Picture;
+  const Picture* picture(const std::string& file);
+
+  struct Picture {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;  // bottom row first, for telling see-through surfaces
+  };
+  std::unordered_map<std::string, std::unique_ptr<LoadedModel>> models_;
+  std::unordered_map<std::string, std::unique_ptr<Picture>> pictures_;
+  double loadSeconds_ = 0.0;
+};
+
+}  // namespace qz
