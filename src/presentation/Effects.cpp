@@ -27,12 +27,16 @@ void Effects::fixedUpdate() {
                                                              [](const Ref<WheelCollider>& w) { return w && w->playPauseSmoke; });
   for (const Ref<ParticleSystem>& smoke : _Smoke) {
     if (!smoke) continue;
+    // The debug line goes out when the smoke actually starts or stops: once per physics step and
+    // emitter it filled the log file within the hour.
     if (marking) {
-      Log::debug("Ab");
-      if (!smoke->isPlaying()) smoke->play();
-    } else {
+      if (!smoke->isPlaying()) {
+        Log::debug("Ab");
+        smoke->play();
+      }
+    } else if (smoke->isPlaying()) {
       Log::debug("Ab1");
-      if (smoke->isPlaying()) smoke->stop();
+      smoke->stop();
     }
   }
 }
