@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ads/AdSettings.h"
+#include "drift/PlayerCars.h"
+#include "drift/Settings.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/json_format.h"
@@ -59,6 +61,10 @@ const std::map<std::string, ResourceLoader>& resourceLoaders() {
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<CarRatingTable>(name); }},
       {"VehicleSettings",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<VehicleSettings>(name); }},
+      {"Settings", [](AssetLibrary& lib, const std::string& name) { return lib.resource<Settings>(name); }},
+      {"PlayerCars", [](AssetLibrary& lib, const std::string& name) { return lib.resource<PlayerCars>(name); }},
+      {"SelectableWheels",
+       [](AssetLibrary& lib, const std::string& name) { return lib.resource<SelectableWheels>(name); }},
   };
   return loaders;
 }

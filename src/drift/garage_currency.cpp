@@ -1,0 +1,31 @@
+#include "drift/garage_currency.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/pref_keys.h"
+#include "platform/services/log.h"
+
+namespace qz::drift {
+
+int garageCurrency() {
+  const int balance = readPref(keys::Currency);
+  if (balance >= 0) return balance;
+  Log::warning("garage: the stored Currency {} is below zero; counting it as 0", balance);
+  writePref(keys::Currency, 0);
+  return 0;
+}
+
+int changeGarageCurrency(int delta) {
+  const std::int64_t wanted = std::int64_t{garageCurrency()} + delta;
+  const int balance = static_cast<int>(std::clamp<std::int64_t>(wanted, 0, std::numeric_limits<int>::max()));
+  writePref(keys::Currency, balance);
+  return balance;
+}
+
+void openGarageAccount() {
+  if (!hasPref(keys::Currency)) writePref(keys::Currency, keys::kFirstCurrency);
+}
+
+}  // namespace qz::drift
