@@ -12,6 +12,7 @@
 #include "platform/automation/scenario.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/car.h"
 
 namespace qz {
@@ -87,7 +88,22 @@ bool paid(const PlayerManager& p, const std::vector<std::string>& w, std::string
          false;
 }
 
+// A label showing PREFIX, a whole number, then SUFFIX (a speed the dashboard rounded).
+bool numberLabel(ScenarioHost& host, const std::vector<std::string>& w, std::string& error) {
+  if (w.size() != 4) return error = "usage: drift label PATH PREFIX SUFFIX", false;
+  const GameObject* o = host.world().findByPath(w[1]);
+  const Text* label = o ? o->getComponent<Text>() : nullptr;
+  if (!label || !o->activeInHierarchy()) return error = "no active text label at " + w[1], false;
+  const std::string& t = label->text;
+  const std::string &prefix = w[2], &suffix = w[3];
+  bool ok = t.size() > prefix.size() + suffix.size() && t.starts_with(prefix) && t.ends_with(suffix);
+  const std::string digits = ok ? t.substr(prefix.size(), t.size() - prefix.size() - suffix.size()) : "";
+  ok = ok && digits.find_first_not_of("0123456789") == std::string::npos;
+  return ok ? true : (error = "found \"" + t + "\"", false);
+}
+
 bool drift(ScenarioHost& host, const std::vector<std::string>& w, std::string& error) {
+  if (!w.empty() && w[0] == "label") return numberLabel(host, w, error);
   if (w.size() < 2) return error = "usage: drift PATH [wait|hold] CHECK ...", false;
   const GameObject* o = host.world().findByPath(w[0]);
   const Ref<PlayerManager> scorer = o ? o->getComponent<PlayerManager>() : nullptr;
