@@ -90,7 +90,9 @@ bool paid(const PlayerManager& p, const std::vector<std::string>& w, std::string
 
 // A label showing PREFIX, a whole number, then SUFFIX (a speed the dashboard rounded).
 bool numberLabel(ScenarioHost& host, const std::vector<std::string>& w, std::string& error) {
-  if (w.size() != 4) return error = "usage: drift label PATH PREFIX SUFFIX", false;
+  float least = 0.f;
+  const bool bounded = w.size() == 6 && w[4] == ">=" && number(w[5], least);
+  if (w.size() != 4 && !bounded) return error = "usage: drift label PATH PREFIX SUFFIX [>= N]", false;
   const GameObject* o = host.world().findByPath(w[1]);
   const Text* label = o ? o->getComponent<Text>() : nullptr;
   if (!label || !o->activeInHierarchy()) return error = "no active text label at " + w[1], false;
@@ -99,6 +101,7 @@ bool numberLabel(ScenarioHost& host, const std::vector<std::string>& w, std::str
   bool ok = t.size() > prefix.size() + suffix.size() && t.starts_with(prefix) && t.ends_with(suffix);
   const std::string digits = ok ? t.substr(prefix.size(), t.size() - prefix.size() - suffix.size()) : "";
   ok = ok && digits.find_first_not_of("0123456789") == std::string::npos;
+  ok = ok && (!bounded || std::stof(digits) >= least);
   return ok ? true : (error = "found \"" + t + "\"", false);
 }
 

@@ -18,6 +18,7 @@ int garageCurrency() {
 }
 
 int changeGarageCurrency(int delta) {
+  openGarageAccount();  // a run before the first garage visit still starts from the first balance
   const std::int64_t wanted = std::int64_t{garageCurrency()} + delta;
   const int balance = static_cast<int>(std::clamp<std::int64_t>(wanted, 0, std::numeric_limits<int>::max()));
   writePref(keys::Currency, balance);
