@@ -88,20 +88,27 @@ bool paid(const PlayerManager& p, const std::vector<std::string>& w, std::string
          false;
 }
 
+// "\n" in a script word stands for a line break.
+std::string withNewlines(std::string text) {
+  for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+  return text;
+}
+
 // A label showing PREFIX, a whole number, then SUFFIX (a speed the dashboard rounded).
 bool numberLabel(ScenarioHost& host, const std::vector<std::string>& w, std::string& error) {
   float least = 0.f;
-  const bool bounded = w.size() == 6 && w[4] == ">=" && number(w[5], least);
-  if (w.size() != 4 && !bounded) return error = "usage: drift label PATH PREFIX SUFFIX [>= N]", false;
+  const bool bounded = w.size() == 6 && (w[4] == ">=" || w[4] == "==") && number(w[5], least);
+  const bool exact = bounded && w[4] == "==";
+  if (w.size() != 4 && !bounded) return error = "usage: drift label PATH PREFIX SUFFIX [>=|== N]", false;
   const GameObject* o = host.world().findByPath(w[1]);
   const Text* label = o ? o->getComponent<Text>() : nullptr;
   if (!label || !o->activeInHierarchy()) return error = "no active text label at " + w[1], false;
   const std::string& t = label->text;
-  const std::string &prefix = w[2], &suffix = w[3];
+  const std::string prefix = withNewlines(w[2]), suffix = withNewlines(w[3]);
   bool ok = t.size() > prefix.size() + suffix.size() && t.starts_with(prefix) && t.ends_with(suffix);
   const std::string digits = ok ? t.substr(prefix.size(), t.size() - prefix.size() - suffix.size()) : "";
   ok = ok && digits.find_first_not_of("0123456789") == std::string::npos;
-  ok = ok && (!bounded || std::stof(digits) >= least);
+  ok = ok && (!bounded || (exact ? std::stof(digits) == least : std::stof(digits) >= least));
   return ok ? true : (error = "found \"" + t + "\"", false);
 }
 
