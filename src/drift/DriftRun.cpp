@@ -28,6 +28,7 @@ void DriftRun::describe(TypeBuilder<DriftRun>& t) {
   t.field("hud", &DriftRun::hud);
   t.field("chaseCamera", &DriftRun::chaseCamera);
   t.field("resultsPanel", &DriftRun::resultsPanel);
+  t.field("driveHUD", &DriftRun::driveHUD);
   t.field("player", &DriftRun::player);
   t.field("running", &DriftRun::running);
   t.method("FinishRun", &DriftRun::FinishRun);
@@ -88,6 +89,7 @@ void DriftRun::FinishRun() {
   const auto best = drift::bestThree(readIntArray(keys::BestScores.text), drift::bankedCoins(score));
   writeIntArray(keys::BestScores.text, {best.begin(), best.end()});
   drift::changeGarageCurrency(drift::bankedCoins(coins));
+  setActive(driveHUD, false);
   setActive(resultsPanel, true);
   analytics().logEvent("DriftRun_Finished");
   GameplayManager::OnRaceFinished.raise(score, coins, g->targetScore1, g->targetScore2, g->targetScore3,

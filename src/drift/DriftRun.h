@@ -22,6 +22,7 @@ class DriftRun : public Component {
   Ref<UICanvasManager> hud;
   Ref<ChaseCamera> chaseCamera;
   Ref<GameObject> resultsPanel;  // shown when the clock runs out
+  Ref<GameObject> driveHUD;      // the driving controls, put away with the results
   Ref<PlayerManager> player;     // the car of this run
   bool running = false;
 

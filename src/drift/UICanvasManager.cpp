@@ -100,7 +100,8 @@ void UICanvasManager::PlayerManager_OnScoreAchieved(PlayerManager* Player) {
   const std::array<Image*, 3> marks{targetScore1Cross.get(), targetScore2Cross.get(), targetScore3Cross.get()};
   const auto reached = drift::targetsReached(Player->totalDriftPoints, targetsOf(*g));
   for (size_t i = 0; i < 3; ++i) {
-    if (!reached[i] || !marks[i] || marks[i]->gameObject().activeInHierarchy()) continue;
+    // Set once: a mark under a hidden target list counts as set too.
+    if (!reached[i] || !marks[i] || marks[i]->gameObject().activeSelf()) continue;
     if (Text* label = labels[i]) {
       for (Image* image : label->gameObject().getComponentsInChildren<Image>(true)) image->color = Color{0, 1, 0, 1};
       label->text += " ";  // a change, so that the label's animation plays
