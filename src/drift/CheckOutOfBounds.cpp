@@ -13,8 +13,12 @@ QZ_DESCRIBE(CheckOutOfBounds) { CheckOutOfBounds::describe(t); }
 void CheckOutOfBounds::describe(TypeBuilder<CheckOutOfBounds>& t) { t.field("reposition", &CheckOutOfBounds::reposition); }
 
 void CheckOutOfBounds::onTriggerEnter(Collider& other) {
-  GameObject& root = other.gameObject().transform().root().gameObject();
-  if (!root.compareTag("Player")) return;
+  // The car's own root: the scenes group cars under containers, so the first object up the
+  // hierarchy that is tagged as the player's, not the top of the scene tree.
+  Transform* t = &other.gameObject().transform();
+  while (t && !t->gameObject().compareTag("Player")) t = t->parent();
+  if (!t) return;
+  GameObject& root = t->gameObject();
   drift::grantAchievement(keys::kBrokeTheGame);
   if (!reposition) return;
   if (Rigidbody* body = root.getComponent<Rigidbody>()) {
