@@ -3,6 +3,7 @@
 #include "app/screen_commands.h"
 #include "core/core_scenario_commands.h"
 #include "core/game_theme.h"
+#include "drift/drift_scenario_commands.h"
 #include "gadgets/gadget_scenario_commands.h"
 #include "level/controller/level_scenario_commands.h"
 #include "presentation/presentation_scenario_commands.h"
@@ -16,6 +17,7 @@ void registerGame() {
     registerLevelScenarioCommands();
     registerGadgetScenarioCommands();
     registerPresentationScenarioCommands();
+    registerDriftScenarioCommands();
     registerScreenCommands();
     return true;
   }();

@@ -13,6 +13,8 @@
 
 #include "ads/AdSettings.h"
 #include "ads/AnalyticsSettings.h"
+#include "drift/PlayerCars.h"
+#include "drift/Settings.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/json_format.h"
@@ -62,6 +64,10 @@ const std::map<std::string, ResourceLoader>& resourceLoaders() {
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<CarRatingTable>(name); }},
       {"VehicleSettings",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<VehicleSettings>(name); }},
+      {"Settings", [](AssetLibrary& lib, const std::string& name) { return lib.resource<Settings>(name); }},
+      {"PlayerCars", [](AssetLibrary& lib, const std::string& name) { return lib.resource<PlayerCars>(name); }},
+      {"SelectableWheels",
+       [](AssetLibrary& lib, const std::string& name) { return lib.resource<SelectableWheels>(name); }},
   };
   return loaders;
 }

@@ -46,6 +46,10 @@ void QZ_GameController::describe(TypeBuilder<QZ_GameController>& t) {
   t.field("ActivatePlayers", &QZ_GameController::ActivatePlayers);
   t.field("ActivatePlayers_1", &QZ_GameController::ActivatePlayers_1);
   t.field("WellDone", &QZ_GameController::WellDone);
+  t.field("GameOn", &QZ_GameController::GameOn);
+  t.field("Bravo", &QZ_GameController::Bravo);
+  t.field("GameOnHa", &QZ_GameController::GameOnHa);
+  t.field("RockAndRoll", &QZ_GameController::RockAndRoll);
   t.field("freeMode", &QZ_GameController::freeMode);
   t.field("freeModePlayer", &QZ_GameController::freeModePlayer);
   t.field("damagerFillBar", &QZ_GameController::damagerFillBar);
@@ -127,6 +131,7 @@ void QZ_GameController::start() {
       const Ref<GameObject>& car = freeModePlayer[static_cast<size_t>(chosen)];
       setActive(car, true);
       handToPhoneCalls(car.get());
+      if (car) handDriftScorer(ActivatePlayers_1.get(), *car);
     }
     checkSound();
   } else {
@@ -194,9 +199,7 @@ void QZ_GameController::ActivePlayer() {
     car->setActive(true);
     if (GameplayManager* driving = ActivatePlayers.get()) driving->currentPlayerCar = car->getComponent<Car>();
     handToPhoneCalls(car);
-    auto* hud = dynamic_cast<DriftScorerReceiver*>(ActivatePlayers_1.get());
-    if (DriftCoinSource* scorer = driftScorerOn(*car); hud && scorer)
-      if (auto* scorerComponent = dynamic_cast<Component*>(scorer)) hud->receiveDriftScorer(*scorerComponent);
+    handDriftScorer(ActivatePlayers_1.get(), *car);
     SetPlayerPosition(car, currentLevel().SpawnPoint.get());
   }
 }

@@ -60,7 +60,12 @@ class QZ_GameController : public Component, public SoundSwitches {
   Ref<GameplayManager> ActivatePlayers;  // receives the chosen car
   // The race HUD, which receives the chosen car's drift scorer (see DriftScorerReceiver).
   Ref<Component> ActivatePlayers_1;
-  Ref<GameObject> WellDone;  // praise banner, hidden by the drift scorer
+  // The drift scorer's combo popups, from the first band up.
+  Ref<GameObject> WellDone;
+  Ref<GameObject> GameOn;
+  Ref<GameObject> Bravo;
+  Ref<GameObject> GameOnHa;
+  Ref<GameObject> RockAndRoll;
   bool freeMode = false;     // the open-world scene
   std::vector<Ref<GameObject>> freeModePlayer;
   Ref<Image> damagerFillBar;  // car health, driven by the car's damage logic

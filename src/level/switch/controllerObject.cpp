@@ -1,6 +1,7 @@
 #include "level/switch/controllerObject.h"
 
 #include "core/set_active.h"
+#include "level/controller/DriftScorerReceiver.h"
 #include "level/missions/phoneCallManager.h"
 #include "level/switch/GameplayManager.h"
 #include "level/switch/PlayerCarFollower.h"
@@ -18,6 +19,7 @@ void controllerObject::describe(TypeBuilder<controllerObject>& t) {
   t.field("carTemplate", &controllerObject::carTemplate);
   t.field("playerController", &controllerObject::playerController);
   t.field("vks_Camera", &controllerObject::vks_Camera);
+  t.field("playerObject", &controllerObject::playerObject);
   t.field("jumpPlatformManagerPlayer", &controllerObject::jumpPlatformManagerPlayer);
   t.field("SprinJump", &controllerObject::SprinJump);
   t.method("activateController", &controllerObject::activateController);
@@ -36,7 +38,7 @@ void controllerObject::activateController() {
   if (!copy) return;
 
   if (phoneCallManager* calls = phoneCallManager::instance.get()) calls->playerCar = copy;
-  // The race HUD is not part of this game yet: its hand-over is skipped.
+  handDriftScorer(playerObject.get(), *copy);
   if (gm) gm->activatedCar = copy;
 
   Car* car = copy->getComponentInChildren<Car>();
