@@ -30,11 +30,11 @@ void Effects::fixedUpdate() {
     // The debug line goes out when the smoke actually starts or stops: once per physics step and
     // emitter it filled the log file within the hour.
     if (marking) {
-      if (!smoke->isPlaying()) {
+      if (!smoke->isEmitting()) {
         Log::debug("Ab");
         smoke->play();
       }
-    } else if (smoke->isPlaying()) {
+    } else if (smoke->isEmitting()) {  // a stopped system plays on until its last puff fades
       Log::debug("Ab1");
       smoke->stop();
     }

@@ -123,18 +123,20 @@ TEST_F(AmbientEffectsTest, WheelSmokePlaysWhileTheWheelLaysAMark) {
   LogCapture log;
   fx->fixedUpdate();
   EXPECT_FALSE(smoke->isPlaying());
-  EXPECT_EQ(log.count("Ab1"), 0) << "stopping smoke that is stopped says nothing";
+  EXPECT_EQ(log.count("Ab1"), 1) << "the smoke played from being added, so it stops once";
+  fx->fixedUpdate();
+  EXPECT_EQ(log.count("Ab1"), 1) << "stopping smoke that is stopped says nothing";
   wheel->playPauseSmoke = true;
   fx->fixedUpdate();
   EXPECT_TRUE(smoke->isPlaying());
   fx->fixedUpdate();  // playing on: unchanged
   EXPECT_TRUE(smoke->isPlaying());
-  EXPECT_EQ(log.count("Ab"), 1) << "one line when the smoke starts, none while it plays on";
+  EXPECT_EQ(log.count("Ab") - log.count("Ab1"), 1) << "one line when the smoke starts, none while it plays on";
   wheel->playPauseSmoke = false;
   fx->fixedUpdate();
   fx->fixedUpdate();
   EXPECT_FALSE(smoke->isPlaying());
-  EXPECT_EQ(log.count("Ab1"), 1);
+  EXPECT_EQ(log.count("Ab1"), 2);
 }
 
 TEST_F(AmbientEffectsTest, CullDistancesPerLayerAndFarPlaneForTheRest) {
