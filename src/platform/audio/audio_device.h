@@ -69,6 +69,9 @@ class SilentAudioDevice final : public AudioDevice {
   // Oldest events are dropped beyond this many, so a long headless run stays small.
   static constexpr size_t kMaxEvents = 10000;
 
+  // The record's room is taken once, so a steady frame's pitch and volume changes never allocate.
+  SilentAudioDevice() { events_.reserve(kMaxEvents); }
+
   struct Voice {
     VoiceId id = 0;
     std::string source, path, clip;
