@@ -9,6 +9,7 @@
 
 #include "core/QZ_SaveData.h"
 #include "drift/PlayerManager.h"
+#include "platform/automation/scenario_args.h"
 #include "platform/automation/scenario.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -19,11 +20,7 @@ namespace qz {
 
 namespace {
 
-bool number(const std::string& text, float& out) {
-  char* end = nullptr;
-  out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size();
-}
+bool number(const std::string& text, float& out) { return scenario_args::toFloat(text, out); }
 
 // One parsed CHECK.
 struct Check {

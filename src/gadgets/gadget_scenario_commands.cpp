@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gadgets/SimpleTrafficCar.h"
+#include "platform/automation/scenario_args.h"
 #include "platform/anim/animator.h"
 #include "platform/vehicle/hud_button.h"
 #include "platform/automation/scenario.h"
@@ -21,11 +22,7 @@ namespace qz {
 
 namespace {
 
-bool number(const std::string& text, float& out) {
-  char* end = nullptr;
-  out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size();
-}
+bool number(const std::string& text, float& out) { return scenario_args::toFloat(text, out); }
 
 std::string show(const Vector3& v) {
   char buf[96];

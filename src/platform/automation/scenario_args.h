@@ -1,5 +1,5 @@
 #pragma once
-// Reading and writing the numbers of scenario lines (private to automation/).
+// Reading and writing the numbers of scenario lines, for the runner and every set of game commands.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/automation/scenario.h"
+#include "platform/automation/scenario_args.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
@@ -25,11 +26,7 @@ using Words = std::vector<std::string>;
 // A condition on a car: true when it holds; `found` says what there was.
 using Check = std::function<bool(const Car&, std::string& found)>;
 
-bool number(const std::string& text, float& out) {
-  char* end = nullptr;
-  out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size();
-}
+bool number(const std::string& text, float& out) { return scenario_args::toFloat(text, out); }
 
 std::string show(float v) {
   char buf[32];
