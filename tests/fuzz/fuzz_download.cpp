@@ -2,6 +2,7 @@
 // picture that decodes must be as large as it says and within the limits) and as a link text
 // (only an http(s) address without whitespace, control bytes or backslashes reaches the browser,
 // and a refused one prints as plain ASCII).
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -12,7 +13,13 @@
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+// The scheme is read without regard to case ("HTTPS://" is the same address).
+bool startsWith(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
 
 // Said again here, independently of the game's own check, so a loosened check is caught.
 bool safeToLaunch(std::string_view url) {
