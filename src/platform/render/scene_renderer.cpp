@@ -169,7 +169,8 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float d = max(dot(n, -uLightDir), 0.0);
-    float sh = uShadows == 1 ? mix(0.35, 1.0, shadowAt()) : 1.0;
+    // Surfaces turned away from the sun get no direct light, so they need no shadow lookup.
+    float sh = uShadows == 1 && d > 0.0 ? mix(0.35, 1.0, shadowAt()) : 1.0;
     c = base.rgb * (uAmbient + uLightColor * d * sh);
   }
   c += glow;
@@ -731,7 +732,12 @@ void SceneRenderer::render(World& world, int width, int height) {
 void SceneRenderer::drawView(World& world, View& v) {
   const Camera& cam = *v.camera;
   shadowsOn_ = !v.minimap && shadowSize_ > 0 && sun_.castsShadows && QualitySettings::shadows() != ShadowQuality::Disable;
-  if (shadowsOn_) renderShadowMap(v);
+  // On a software rasteriser the shadow pass is a large share of the frame: the map is redrawn
+  // every other frame, together with the light transform it was drawn with, so the lookups stay
+  // consistent with it (a moving car's shadow trails by one frame at most).
+  // A view other than the one it was drawn for, or a camera that jumped, redraws it at once.
+  const bool mapFits = shadowCamera_ == v.camera && (v.position - shadowEye_).magnitude() < 2.f;
+  if (shadowsOn_ && (frame_ % 2 == 1 || !mapFits)) renderShadowMap(v);
   stats_.shadows = stats_.shadows || shadowsOn_;
 
   glViewport(v.x, v.y, v.w, v.h);
@@ -817,6 +823,8 @@ void SceneRenderer::renderShadowMap(const View& v) {
   const Vector3 eye = centre - dir * (radius * 3.f);
   const Matrix4x4 lightView = Matrix4x4::trs(eye, Quaternion::lookRotation(dir, upHint), Vector3::one()).inverse();
   lightViewProj_ = ortho(radius, radius, 0.1f, radius * 6.f) * lightView;
+  shadowCamera_ = v.camera;
+  shadowEye_ = v.position;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);

@@ -150,6 +150,9 @@ class SceneRenderer {
   SkyLook sky_;
   int roadLayer_ = -1;
   bool shadowsOn_ = false;
+  // The view the shadow map (and lightViewProj_) was last drawn for, and where its camera stood.
+  const Camera* shadowCamera_ = nullptr;
+  Vector3 shadowEye_;
   Matrix4x4 lightViewProj_ = Matrix4x4::identity();
   int frame_ = 0;
   RenderStats stats_;
