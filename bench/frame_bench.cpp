@@ -4,8 +4,8 @@
 // for how the frame grows with cars.
 //   build/release/frame_bench
 // Counters: us_per_frame, allocs_per_frame, bytes_per_frame, frames_allocating (of the measured
-// frames, how many allocated at all), cars (the traffic on the roads) and player_kmh (that the car
-// drove).
+// frames, how many allocated at all), cars (the traffic on the roads), jump_backs (of the traffic, in
+// the measured frames) and player_kmh (that the car drove).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "gadgets/SimpleTrafficCar.h"
 #include "gadgets/TrafficSpawner.h"
 #include "platform/engine/world.h"
 #include "platform/services/input.h"
@@ -86,6 +87,15 @@ void runFrames(benchmark::State& state, const std::string& scene, int trafficCar
   Input::setAxis("Vertical", 0.5f);
   for (int i = 0; i < kWarmUpFrames; ++i) game.host->runFrame();
 
+  // Each jump-back starts a routine, whose frame is a heap allocation: counted to tell them apart.
+  auto jumpBacks = [&] {
+    long n = 0;
+    if (traffic)
+      for (const Ref<SimpleTrafficCar>& c : traffic->cars)
+        if (const SimpleTrafficCar* car = c.get()) n += car->jumpBacks;
+    return n;
+  };
+  const long jumpBacks0 = jumpBacks();
   using Clock = std::chrono::steady_clock;
   double seconds = 0.0;
   long allocations = 0, bytes = 0, allocating = 0;
@@ -107,6 +117,7 @@ void runFrames(benchmark::State& state, const std::string& scene, int trafficCar
   state.counters["allocs_per_frame"] = double(allocations) / double(frames);
   state.counters["bytes_per_frame"] = double(bytes) / double(frames);
   state.counters["frames_allocating"] = double(allocating);
+  state.counters["jump_backs"] = double(jumpBacks() - jumpBacks0);
   state.counters["cars"] = traffic ? double(traffic->cars.size()) : 0.0;
   state.counters["player_kmh"] = player ? player->speed : -1.f;
 }
