@@ -1,10 +1,11 @@
 // Whole headless frames of the real gameplay scenes, run by the game's own host with the player's
 // car driving at part throttle: microseconds and heap allocations per frame after a warm-up. The open
-// world also runs with extra cars on its ring road, each a copy of the car template driven by its
-// AI driver (the bench's own stand-in for the city's traffic), for how the frame grows with cars.
+// world runs with 0, 16, 64 and 200 cars of its own traffic (the scene's spawner set to that count),
+// for how the frame grows with cars.
 //   build/release/frame_bench
 // Counters: us_per_frame, allocs_per_frame, bytes_per_frame, frames_allocating (of the measured
-// frames, how many allocated at all), cars (the extra ones) and player_kmh (that the car drove).
+// frames, how many allocated at all), cars (the traffic on the roads), jump_backs (of the traffic, in
+// the measured frames) and player_kmh (that the car drove).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,14 +15,13 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "gadgets/SimpleTrafficCar.h"
+#include "gadgets/TrafficSpawner.h"
 #include "platform/engine/world.h"
-#include "platform/scene_io/asset_library.h"
 #include "platform/services/input.h"
 #include "platform/services/log.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/car.h"
-#include "platform/vehicle/car_ai.h"
-#include "platform/vehicle/waypoint_container.h"
 #include "../tests/support/counting_new.h"
 #include "../tests/support/headless_game.h"
 
@@ -31,51 +31,6 @@ namespace {
 
 constexpr int kWarmUpFrames = 300;  // 5 s: scene started, car rolling, lists and caches grown
 constexpr int kMeasuredFrames = 300;  // 5 s more: the open world's car is still on its straight
-
-// A loop round the ring road, `inset` metres inside its centre line, driven clockwise.
-GameObject* ringRoute(World& world, float inset) {
-  auto at = [&](const char* road) { return world.find(road)->transform().position(); };
-  const float north = at("/World/Roads/RingNorth").z - inset, south = at("/World/Roads/RingSouth").z + inset;
-  const float east = at("/World/Roads/RingEast").x - inset, west = at("/World/Roads/RingWest").x + inset;
-  GameObject* route = world.createObject("BenchRoute");
-  auto* container = route->addComponent<WaypointContainer>();
-  const Vector3 corners[4] = {{west, 0.f, north}, {east, 0.f, north}, {east, 0.f, south}, {west, 0.f, south}};
-  for (int i = 0; i < 4; ++i) {
-    const Vector3 from = corners[i], to = corners[(i + 1) % 4];
-    for (int k = 0; k < 10; ++k) {
-      GameObject* w = world.createObject("Waypoint", &route->transform());
-      w->transform().setPosition(Vector3::lerp(from, to, float(k) / 10.f));
-      container->waypoints.emplace_back(w);
-    }
-  }
-  return route;
-}
-
-// `count` copies of the car template spread evenly over two lanes of the ring, on their AI.
-void spawnRingCars(World& world, AssetLibrary& lib, int count) {
-  if (count == 0) return;
-  const TemplateAsset* car = lib.templateAsset("OpenWorld_StreetCar");
-  for (int lane = 0; lane < 2; ++lane) {
-    GameObject* route = ringRoute(world, lane == 0 ? -3.f : 3.f);
-    auto* container = route->getComponent<WaypointContainer>();
-    const std::vector<Vector3> points = container->points();
-    const int inLane = count / 2 + (lane == 0 ? count % 2 : 0);
-    for (int i = 0; i < inLane; ++i) {
-      const float along = float(i) * float(points.size()) / float(inLane);
-      const int k = int(along);
-      const Vector3 from = points[size_t(k)], to = points[size_t(k + 1) % points.size()];
-      const Vector3 p = Vector3::lerp(from, to, along - float(k)) + Vector3{0.f, 0.3f, 0.f};
-      GameObject* o = world.instantiate(*car, p, Quaternion::lookRotation(to - from));
-      Car* c = o->getComponent<Car>();
-      c->canControl = false;
-      if (auto* ai = o->getComponent<CarAI>()) {
-        ai->targetSpeed = 50.f;
-        ai->setWaypointContainer(container);
-        ai->setEnabled(true);
-      }
-    }
-  }
-}
 
 struct Game {
   std::filesystem::path dir;
@@ -102,7 +57,7 @@ Car* playerCar(World& world) {
   return nullptr;
 }
 
-void runFrames(benchmark::State& state, const std::string& scene, int extraCars) {
+void runFrames(benchmark::State& state, const std::string& scene, int trafficCars) {
   Log::setMuted(true);
   Game game(scene);
   if (!game.host) {
@@ -110,14 +65,20 @@ void runFrames(benchmark::State& state, const std::string& scene, int extraCars)
     return;
   }
   World& world = game.host->world();
-  AssetLibrary lib;
-  lib.loadProject();
-  spawnRingCars(world, lib, extraCars);
+  TrafficSpawner* traffic = nullptr;
+  if (GameObject* o = world.findByPath("/Traffic/Cars", false)) traffic = o->getComponent<TrafficSpawner>();
+  if (trafficCars >= 0) {
+    if (!traffic) {
+      state.SkipWithError("the scene has no traffic spawner");
+      return;
+    }
+    traffic->SetCount(trafficCars);
+  }
   // The open world takes its first second to hand the car over; the axes wait for it.
   for (int i = 0; i < 60; ++i) game.host->runFrame();
   // A mission level opens on its objective; closing it starts the drive up its road. In the open
-  // world the car starts from the south end of Main Street, heading north along it (the extra cars
-  // keep to the ring road, which it only crosses much later).
+  // world the car starts from the south end of Main Street, heading north along it (the traffic
+  // keeps to its lanes on the outer roads, which it does not reach in the measured frames).
   if (world.findByPath("/Canvas/ObjectivePanel/Ok", false)) UiSystem::clickPath(world, "/Canvas/ObjectivePanel/Ok");
   if (Car* car = playerCar(world); car && scene == "QZ_Gameplay_OpenWorld") {
     car->placeAt({0.f, 0.1f, -200.f}, Quaternion::euler(0.f, 0.f, 0.f));
@@ -126,6 +87,15 @@ void runFrames(benchmark::State& state, const std::string& scene, int extraCars)
   Input::setAxis("Vertical", 0.5f);
   for (int i = 0; i < kWarmUpFrames; ++i) game.host->runFrame();
 
+  // Each jump-back starts a routine, whose frame is a heap allocation: counted to tell them apart.
+  auto jumpBacks = [&] {
+    long n = 0;
+    if (traffic)
+      for (const Ref<SimpleTrafficCar>& c : traffic->cars)
+        if (const SimpleTrafficCar* car = c.get()) n += car->jumpBacks;
+    return n;
+  };
+  const long jumpBacks0 = jumpBacks();
   using Clock = std::chrono::steady_clock;
   double seconds = 0.0;
   long allocations = 0, bytes = 0, allocating = 0;
@@ -147,11 +117,12 @@ void runFrames(benchmark::State& state, const std::string& scene, int extraCars)
   state.counters["allocs_per_frame"] = double(allocations) / double(frames);
   state.counters["bytes_per_frame"] = double(bytes) / double(frames);
   state.counters["frames_allocating"] = double(allocating);
-  state.counters["cars"] = extraCars;
+  state.counters["jump_backs"] = double(jumpBacks() - jumpBacks0);
+  state.counters["cars"] = traffic ? double(traffic->cars.size()) : 0.0;
   state.counters["player_kmh"] = player ? player->speed : -1.f;
 }
 
-void BM_MissionFrame(benchmark::State& state) { runFrames(state, "QZ_Gameplay", 0); }
+void BM_MissionFrame(benchmark::State& state) { runFrames(state, "QZ_Gameplay", -1); }
 BENCHMARK(BM_MissionFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenWorldFrame(benchmark::State& state) { runFrames(state, "QZ_Gameplay_OpenWorld", int(state.range(0))); }
