@@ -4,6 +4,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/services/log.h"
 #include "platform/vehicle/car.h"
@@ -30,17 +31,19 @@ void CarSkidMarks::start() {
     car_ = nullptr;
     return;
   }
+  body_ = getComponent<Rigidbody>();
   trails_.resize(car_->wheels.size());
 }
 
 void CarSkidMarks::update() {
   marking_ = 0;
   if (!car_) return;
+  const bool held = body_ && body_->isKinematic();
   for (size_t k = 0; k < trails_.size(); ++k) {
     WheelCollider* wheel = car_->wheels[k].wheel.get();
     WheelHit hit;
     const bool grounded = wheel && wheel->getGroundHit(hit) && hit.collider;
-    const bool marks = grounded && (std::fabs(hit.sidewaysSlip) >= skidAt || std::fabs(hit.forwardSlip) >= spinAt);
+    const bool marks = !held && grounded && (std::fabs(hit.sidewaysSlip) >= skidAt || std::fabs(hit.forwardSlip) >= spinAt);
     if (wheel) wheel->playPauseSmoke = marks;
     if (!marks) {
       trails_[k].end();

@@ -1,7 +1,8 @@
 #pragma once
 // Skid marks under the wheels of a car of the vehicle package, laid the way the simple car's
 // wheels lay them (SkidTrail): a piece per frame under every grounded wheel that slides sideways
-// past skidAt or spins or locks past spinAt, each piece gone after markLifetime seconds.
+// past skidAt or spins or locks past spinAt, each piece gone after markLifetime seconds. A car
+// held kinematic (a show piece on a turntable, a parked car) is not driving: it marks nothing.
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace qz {
 
 class Car;
+class Rigidbody;
 
 class CarSkidMarks : public Component {
  public:
@@ -32,6 +34,7 @@ class CarSkidMarks : public Component {
 
  private:
   Car* car_ = nullptr;
+  Rigidbody* body_ = nullptr;
   std::vector<SkidTrail> trails_;
   int marking_ = 0;
 };

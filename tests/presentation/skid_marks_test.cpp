@@ -178,6 +178,25 @@ TEST_F(SkidMarksTest, MainCarMarksInAHandbrakeTurnNotRollingStraight) {
   EXPECT_TRUE(holders().empty());
 }
 
+TEST_F(SkidMarksTest, ACarHeldKinematicOnATurntableMarksNothing) {
+  // The garage shows its cars this way: kinematic, turned about the vertical under the wheels.
+  GameObject* o = spawn("Car_Sport", {0, 0.3f, 0});
+  ASSERT_TRUE(o);
+  run(1.f);
+  o->getComponent<Rigidbody>()->setIsKinematic(true);
+  auto* marksOf = o->getComponent<CarSkidMarks>();
+  int marking = 0;
+  bool smoke = false;
+  run(3.f, [&] {
+    o->transform().setRotation(o->transform().rotation() * Quaternion::angleAxis(20.f * 0.02f, Vector3::up()));
+    marking += marksOf->marking();
+    smoke = smoke || o->transform().find("WheelFL")->gameObject().getComponent<WheelCollider>()->playPauseSmoke;
+  });
+  EXPECT_EQ(marking, 0);
+  EXPECT_FALSE(smoke);
+  EXPECT_EQ(marks(), 0);
+}
+
 TEST_F(SkidMarksTest, WithoutRigOrCollidersTheComponentsStayIdleWithOneLine) {
   LogCapture log;
   GameObject* bare = world.createObject("Bare");
