@@ -210,6 +210,16 @@ double darkShare(const Image& im) {
   return double(dark) / double(im.pixels());
 }
 
+// Plays tests/desktop/SCRIPT in the window into a fresh `dir`: its photographs there, the log in
+// play.log.
+bool playArtScript(const std::string& script, const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return runWindowed("--window --script " + (fs::path(QZ_TEST_DIR) / "desktop" / script).string() + " --shots " +
+                         dir.string() + " --data-dir " + (dir / "data").string() + " --seed 1",
+                     dir / "play.log");
+}
+
 TEST(DesktopArt, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
   if (!fs::is_directory("/usr/share/games/torcs/cars"))
@@ -245,12 +255,7 @@ TEST(DesktopArt, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage) {
 TEST(DesktopArt, SkyIsAGradientAndTheViewOnFootIsLit) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
   const fs::path dir = fs::temp_directory_path() / ("qz-art-walk-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  ASSERT_TRUE(runWindowed("--window --script " + (fs::path(QZ_TEST_DIR) / "desktop" / "art_open_world.scn").string() +
-                              " --shots " + dir.string() + " --data-dir " + (dir / "data").string() + " --seed 1",
-                          dir / "walk.log"))
-      << readAll(dir / "walk.log");
+  ASSERT_TRUE(playArtScript("art_open_world.scn", dir)) << readAll(dir / "play.log");
   Image driving, onFoot;
   ASSERT_TRUE(load(dir / "art_driving.png", driving));
   ASSERT_TRUE(load(dir / "art_on_foot.png", onFoot));
@@ -268,12 +273,7 @@ TEST(DesktopArt, SkyIsAGradientAndTheViewOnFootIsLit) {
 TEST(DesktopArt, NightRunCarsLightTheRoadAheadAndShowRedRearLamps) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
   const fs::path dir = fs::temp_directory_path() / ("qz-art-night-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  ASSERT_TRUE(runWindowed("--window --script " + (fs::path(QZ_TEST_DIR) / "desktop" / "art_night_run.scn").string() +
-                              " --shots " + dir.string() + " --data-dir " + (dir / "data").string() + " --seed 1",
-                          dir / "night.log"))
-      << readAll(dir / "night.log");
+  ASSERT_TRUE(playArtScript("art_night_run.scn", dir)) << readAll(dir / "play.log");
   Image night;
   ASSERT_TRUE(load(dir / "art_night_run.png", night));
   // Plain asphalt a few metres ahead, either side of the centre markings; the road beside the car.
