@@ -15,6 +15,7 @@
 #include "ads/AnalyticsSettings.h"
 #include "drift/PlayerCars.h"
 #include "drift/Settings.h"
+#include "platform/render_data/model_plates.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/scene_io/json_file.h"
 #include "platform/scene_io/json_format.h"
@@ -62,6 +63,8 @@ const std::map<std::string, ResourceLoader>& resourceLoaders() {
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<AnalyticsSettings>(name); }},
       {"CarRatingTable",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<CarRatingTable>(name); }},
+      {"ModelPlateTable",
+       [](AssetLibrary& lib, const std::string& name) { return lib.resource<ModelPlateTable>(name); }},
       {"VehicleSettings",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<VehicleSettings>(name); }},
       {"Settings", [](AssetLibrary& lib, const std::string& name) { return lib.resource<Settings>(name); }},

@@ -4,7 +4,8 @@
 // (desktop.screenshots; the art checks below are desktop.art), which provides software GL and
 // quiets the GL driver's leak reports.
 // The art checks: cars drawn with their packaged models and wheels (and as plain stand-ins, with
-// one warning, when the package is missing), a sky that is a gradient, a lit view on foot.
+// one warning, when the package is missing), a sky that is a gradient, a lit view on foot, and
+// the headlamps and rear lamps of a car at night.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -209,6 +210,16 @@ double darkShare(const Image& im) {
   return double(dark) / double(im.pixels());
 }
 
+// Plays tests/desktop/SCRIPT in the window into a fresh `dir`: its photographs there, the log in
+// play.log.
+bool playArtScript(const std::string& script, const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return runWindowed("--window --script " + (fs::path(QZ_TEST_DIR) / "desktop" / script).string() + " --shots " +
+                         dir.string() + " --data-dir " + (dir / "data").string() + " --seed 1",
+                     dir / "play.log");
+}
+
 TEST(DesktopArt, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
   if (!fs::is_directory("/usr/share/games/torcs/cars"))
@@ -244,12 +255,7 @@ TEST(DesktopArt, CarsWearTheirModelsAndWheelsAndStandInsWithoutThePackage) {
 TEST(DesktopArt, SkyIsAGradientAndTheViewOnFootIsLit) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
   const fs::path dir = fs::temp_directory_path() / ("qz-art-walk-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  ASSERT_TRUE(runWindowed("--window --script " + (fs::path(QZ_TEST_DIR) / "desktop" / "art_open_world.scn").string() +
-                              " --shots " + dir.string() + " --data-dir " + (dir / "data").string() + " --seed 1",
-                          dir / "walk.log"))
-      << readAll(dir / "walk.log");
+  ASSERT_TRUE(playArtScript("art_open_world.scn", dir)) << readAll(dir / "play.log");
   Image driving, onFoot;
   ASSERT_TRUE(load(dir / "art_driving.png", driving));
   ASSERT_TRUE(load(dir / "art_on_foot.png", onFoot));
@@ -259,6 +265,28 @@ TEST(DesktopArt, SkyIsAGradientAndTheViewOnFootIsLit) {
   EXPECT_GT(low - high, 12.0) << "the sky is one flat colour (" << high << " high, " << low << " low)";
   EXPECT_LT(darkShare(onFoot), 0.2) << "the view on foot is (mostly) black";
   EXPECT_GT(brightnessSpread(onFoot), 20.0) << "the view on foot is nearly flat";
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+// At night the car's headlamps light the asphalt ahead of it well above the unlit road beside it,
+// and its rear lamps show red.
+TEST(DesktopArt, NightRunCarsLightTheRoadAheadAndShowRedRearLamps) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window cannot be tested here";
+  const fs::path dir = fs::temp_directory_path() / ("qz-art-night-" + std::to_string(::getpid()));
+  ASSERT_TRUE(playArtScript("art_night_run.scn", dir)) << readAll(dir / "play.log");
+  Image night;
+  ASSERT_TRUE(load(dir / "art_night_run.png", night));
+  // Plain asphalt a few metres ahead, either side of the centre markings; the road beside the car.
+  const double ahead = (regionLevel(night, {470, 318, 540, 345}) + regionLevel(night, {740, 318, 800, 345})) / 2;
+  const double beside = regionLevel(night, {380, 380, 460, 400});
+  EXPECT_GT(ahead, 2.0 * beside) << "no headlamp light on the road (" << ahead << " ahead, " << beside << " beside)";
+  size_t red = 0;
+  for (int y = 440; y < 520; ++y)
+    for (int x = 480; x < 800; ++x) {
+      const size_t i = (size_t(y) * size_t(night.width) + size_t(x)) * 3;
+      red += night.rgb[i] > 180 && night.rgb[i + 1] < 70 && night.rgb[i + 2] < 70;
+    }
+  EXPECT_GT(red, 300u) << "no red rear lamps on the car";
   if (!HasFailure()) fs::remove_all(dir);
 }
 

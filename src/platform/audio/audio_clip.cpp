@@ -1,8 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
 #include <nlohmann/json.hpp>
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/audio/recording_stream.h"
 #include "platform/math/mathf.h"
 #include "platform/scene_io/asset_dir.h"
 #include "platform/scene_io/json_file.h"
@@ -208,29 +207,28 @@ bool parseRecording(const nlohmann::json& r, ClipRecording& out, std::string& er
 
 // The whole file as mono samples at `sampleRate` (linear resampling); empty when it cannot be read.
 std::vector<float> decodeRecording(const std::string& file, float gain, int sampleRate) {
-  int channels = 0, rate = 0;
-  short* pcm = nullptr;
-  const int frames = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &pcm);
   std::vector<float> out;
-  if (frames > 0 && channels > 0 && rate > 0) {
-    std::vector<float> mono(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-      int sum = 0;
-      for (int c = 0; c < channels; ++c) sum += pcm[size_t(i) * size_t(channels) + size_t(c)];
-      mono[size_t(i)] = float(sum) / (32768.f * float(channels));
-    }
-    const double step = double(rate) / double(sampleRate);
-    const size_t count = size_t(double(frames) / step);
-    out.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      const double at = double(i) * step;
-      const size_t a = size_t(at);
-      const size_t b = std::min(a + 1, mono.size() - 1);
-      const float f = float(at - double(a));
-      out[i] = Mathf::clamp((mono[a] + (mono[b] - mono[a]) * f) * gain, -1.f, 1.f);
-    }
+  const std::unique_ptr<RecordingStream> in = RecordingStream::open(file, gain);
+  if (!in) return out;
+  std::vector<float> mono(in->length());
+  size_t have = 0;
+  while (have < mono.size()) {
+    const size_t got = in->read(mono.data() + have, mono.size() - have);
+    if (got == 0) break;
+    have += got;
   }
-  std::free(pcm);
+  mono.resize(have);
+  if (mono.empty()) return out;
+  const double step = double(in->sampleRate()) / double(sampleRate);
+  const size_t count = size_t(double(mono.size()) / step);
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double at = double(i) * step;
+    const size_t a = size_t(at);
+    const size_t b = std::min(a + 1, mono.size() - 1);
+    const float f = float(at - double(a));
+    out[i] = mono[a] + (mono[b] - mono[a]) * f;
+  }
   return out;
 }
 

@@ -14,7 +14,8 @@
 // `length` is the game's idea of the clip (when a one-shot ends) and matches the recording, so
 // that the game plays the same with and without the package; a looping clip (music) loops the
 // recording as it is and its `length` only sizes the stand-in. Recordings (OGG Vorbis) are
-// decoded only when a sound device asks for the samples, never headless.
+// decoded only when a sound device asks for the samples, never headless; a device may stream a
+// long one instead (recording_stream.h).
 //
 // Clips are loaded once by name and live until the process ends, so a `const AudioClip*` held by
 // a component or a playing voice stays valid.

@@ -4,10 +4,12 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/services/asset_packages.h"
 #include "platform/services/log.h"
 
 namespace qz {
@@ -19,6 +21,12 @@ void toAl(const Vector3& v, ALfloat out[3]) {
   out[1] = v.y;
   out[2] = -v.z;
 }
+
+// A streamed voice: buffers of kChunk samples (0.19 s at 44.1 kHz), up to kBuffers of them queued
+// (1.5 s ahead, room for a slow frame); kFirstBuffers decoded when it starts, the rest one or
+// two a frame after.
+constexpr size_t kChunk = 8192;
+constexpr int kBuffers = 8, kFirstBuffers = 2, kNewPerFrame = 2;
 
 // Voices mostly 2D (music, UI) follow the listener; the rest sit in the world.
 constexpr float kSpatialThreshold = 0.5f;
@@ -57,10 +65,7 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::open() {
 }
 
 OpenALAudioDevice::~OpenALAudioDevice() {
-  for (const auto& [id, source] : sources_) {
-    alSourceStop(source);
-    alDeleteSources(1, &source);
-  }
+  while (!sources_.empty()) stopVoice(sources_.begin()->first);
   for (const auto& [clip, buffer] : buffers_)
     if (buffer) alDeleteBuffers(1, &buffer);
   alcMakeContextCurrent(nullptr);
@@ -93,10 +98,21 @@ unsigned OpenALAudioDevice::sourceOf(VoiceId voice) const {
   return it == sources_.end() ? 0 : it->second;
 }
 
+std::unique_ptr<RecordingStream> OpenALAudioDevice::streamFor(const AudioClip& clip) {
+  if (clip.recording.package.empty()) return nullptr;
+  if (auto it = streamed_.find(&clip); it != streamed_.end() && !it->second) return nullptr;
+  const std::string file = AssetPackages::locate(clip.recording.package, clip.recording.path);
+  std::unique_ptr<RecordingStream> in = file.empty() ? nullptr : RecordingStream::open(file, clip.recording.volume);
+  const bool longEnough = in && double(in->length()) > kStreamAbove * double(in->sampleRate());
+  streamed_[&clip] = longEnough;
+  return longEnough ? std::move(in) : nullptr;
+}
+
 void OpenALAudioDevice::startVoice(const VoiceStart& voice) {
   stopVoice(voice.id);
-  const ALuint buffer = bufferFor(*voice.clip);
-  if (!buffer) return;  // a silent or empty clip: nothing to hear
+  std::unique_ptr<RecordingStream> in = streamFor(*voice.clip);
+  const ALuint buffer = in ? 0 : bufferFor(*voice.clip);
+  if (!in && !buffer) return;  // a silent or empty clip: nothing to hear
   alGetError();
   ALuint source = 0;
   alGenSources(1, &source);
@@ -106,15 +122,19 @@ void OpenALAudioDevice::startVoice(const VoiceStart& voice) {
     warnedNoSource_ = true;
     return;
   }
-  alSourcei(source, AL_BUFFER, ALint(buffer));
   alSourcef(source, AL_GAIN, std::clamp(voice.volume, 0.f, 1.f));
   alSourcef(source, AL_PITCH, std::clamp(voice.pitch, 0.01f, 4.f));
-  alSourcei(source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
   alSourcef(source, AL_REFERENCE_DISTANCE, 5.f);
   alSourcef(source, AL_MAX_DISTANCE, 500.f);
   place(source, voice.position, voice.spatialBlend);
-  if (voice.offset > 0.f) alSourcef(source, AL_SEC_OFFSET, std::min(voice.offset, voice.clip->length));
   sources_[voice.id] = source;
+  if (in) {
+    if (!startStream(voice, source, std::move(in))) stopVoice(voice.id);
+    return;
+  }
+  alSourcei(source, AL_BUFFER, ALint(buffer));
+  alSourcei(source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
+  if (voice.offset > 0.f) alSourcef(source, AL_SEC_OFFSET, std::min(voice.offset, voice.clip->length));
   if (voice.paused) {
     alSourcePause(source);  // stays at its offset until resumed
   } else {
@@ -122,10 +142,63 @@ void OpenALAudioDevice::startVoice(const VoiceStart& voice) {
   }
 }
 
+bool OpenALAudioDevice::startStream(const VoiceStart& voice, unsigned source, std::unique_ptr<RecordingStream> in) {
+  const auto start = std::chrono::steady_clock::now();
+  Stream& s = streams_[voice.id];
+  s.in = std::move(in);
+  s.source = source;
+  s.loop = voice.loop;
+  s.paused = voice.paused;
+  s.all.resize(kBuffers);
+  alGenBuffers(kBuffers, s.all.data());
+  if (alGetError() != AL_NO_ERROR) {
+    s.all.clear();
+    Log::error("audio clip '{}' could not be handed to the sound device", voice.clip->name);
+    return false;
+  }
+  s.idle.assign(s.all.rbegin(), s.all.rend());
+  const size_t length = s.in->length();
+  if (voice.offset > 0.f && length > 0)
+    s.in->seek(size_t(double(voice.offset) * s.in->sampleRate()) % length);
+  for (int i = 0; i < kFirstBuffers; ++i) feed(s);
+  if (!voice.paused) alSourcePlay(source);
+  Log::debug("audio clip '{}': streamed, {:.2f} s decoded to start in {:.1f} ms", voice.clip->name,
+             double((kBuffers - int(s.idle.size())) * kChunk) / s.in->sampleRate(),
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  return true;
+}
+
+bool OpenALAudioDevice::fill(Stream& s, unsigned buffer) {
+  if (s.ended) return false;
+  samples_.resize(kChunk);
+  size_t have = s.in->read(samples_.data(), kChunk);
+  if (have < kChunk && s.loop && s.in->seek(0)) have += s.in->read(samples_.data() + have, kChunk - have);
+  if (have == 0) {
+    s.ended = true;
+    return false;
+  }
+  pcm_.resize(have);
+  for (size_t i = 0; i < have; ++i) pcm_[i] = int16_t(std::clamp(samples_[i], -1.f, 1.f) * 32767.f);
+  alBufferData(buffer, AL_FORMAT_MONO16, pcm_.data(), ALsizei(have * sizeof(int16_t)), s.in->sampleRate());
+  return true;
+}
+
+// Queues one more decoded buffer, when one is idle.
+void OpenALAudioDevice::feed(Stream& s) {
+  if (s.idle.empty() || !fill(s, s.idle.back())) return;
+  alSourceQueueBuffers(s.source, 1, &s.idle.back());
+  s.idle.pop_back();
+}
+
 void OpenALAudioDevice::stopVoice(VoiceId voice) {
   auto it = sources_.find(voice);
   if (it == sources_.end()) return;
   alSourceStop(it->second);
+  if (auto st = streams_.find(voice); st != streams_.end()) {
+    alSourcei(it->second, AL_BUFFER, 0);  // unqueues every buffer
+    if (!st->second.all.empty()) alDeleteBuffers(ALsizei(st->second.all.size()), st->second.all.data());
+    streams_.erase(st);
+  }
   alDeleteSources(1, &it->second);
   sources_.erase(it);
 }
@@ -137,6 +210,7 @@ void OpenALAudioDevice::setVoicePaused(VoiceId voice, bool paused) {
   alGetSourcei(s, AL_SOURCE_STATE, &state);
   if (paused && state == AL_PLAYING) alSourcePause(s);
   if (!paused && state != AL_PLAYING && state != AL_STOPPED) alSourcePlay(s);
+  if (auto st = streams_.find(voice); st != streams_.end()) st->second.paused = paused;
 }
 
 void OpenALAudioDevice::setVoiceVolume(VoiceId voice, float volume) {
@@ -148,7 +222,9 @@ void OpenALAudioDevice::setVoicePitch(VoiceId voice, float pitch) {
 }
 
 void OpenALAudioDevice::setVoiceLoop(VoiceId voice, bool loop) {
-  if (const ALuint s = sourceOf(voice)) alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  // A streamed voice loops by going back to the start of its recording as it decodes.
+  if (auto st = streams_.find(voice); st != streams_.end()) st->second.loop = loop;
+  else if (const ALuint s = sourceOf(voice)) alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenALAudioDevice::setVoicePosition(VoiceId voice, const Vector3& position, float spatialBlend) {
@@ -167,6 +243,22 @@ void OpenALAudioDevice::setListener(const Vector3& position, const Quaternion& r
 }
 
 void OpenALAudioDevice::update() {
+  for (auto& [id, s] : streams_) {
+    ALint done = 0;
+    alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &done);
+    const int played = done;
+    for (; done > 0; --done) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(s.source, 1, &b);
+      s.idle.push_back(b);
+    }
+    for (int i = 0; i < std::max(played, kNewPerFrame); ++i) feed(s);
+    // A frame longer than the queue (a scene load) starves the source, which then stops.
+    ALint state = 0, queued = 0;
+    alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+    alGetSourcei(s.source, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_STOPPED && queued > 0 && !s.paused) alSourcePlay(s.source);
+  }
   if (const ALenum error = alGetError(); error != AL_NO_ERROR)
     Log::error("sound device error {:#x} in the last frame", unsigned(error));
 }

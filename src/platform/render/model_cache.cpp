@@ -10,7 +10,9 @@
 #include <map>
 
 #include "platform/render/texture_cache.h"
+#include "platform/render_data/model_plates.h"
 #include "platform/render_data/sgi_image.h"
+#include "platform/scene_io/asset_library.h"
 #include "platform/services/asset_packages.h"
 #include "platform/services/log.h"
 
@@ -34,7 +36,7 @@ ModelCache::~ModelCache() {
     if (p && p->texture) glDeleteTextures(1, &p->texture);
 }
 
-const ModelCache::Picture* ModelCache::picture(const std::string& file) {
+const ModelCache::Picture* ModelCache::picture(const std::string& file, const ModelPlate* plate) {
   if (auto it = pictures_.find(file); it != pictures_.end()) return it->second.get();
   auto pic = std::make_unique<Picture>();
   std::vector<uint8_t> rgba;
@@ -59,6 +61,7 @@ const ModelCache::Picture* ModelCache::picture(const std::string& file) {
       error = stbi_failure_reason();
     }
   }
+  if (plate && !rgba.empty()) paintPlate(*plate, pic->width, pic->height, rgba);
   if (rgba.empty()) {
     Log::warning("model texture {} cannot be read ({}); its surfaces are drawn plain", file, error);
   } else {
@@ -69,7 +72,7 @@ const ModelCache::Picture* ModelCache::picture(const std::string& file) {
   return pictures_.emplace(file, std::move(pic)).first->second.get();
 }
 
-std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file) {
+std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const ModelPlate* plate) {
   Assimp::Importer importer;
   const aiScene* scene = importer.ReadFile(
       file, aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_GenSmoothNormals |
@@ -79,6 +82,8 @@ std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file) {
     return nullptr;
   }
   const std::filesystem::path dir = std::filesystem::path(file).parent_path();
+  // The plate is on the livery, the texture named after the model file.
+  const std::string livery = std::filesystem::path(file).stem().string() + ".rgb";
   struct Group {
     std::vector<Vector3> v, n;
     std::vector<Vector2> uv;
@@ -96,7 +101,7 @@ std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file) {
       if (scene->mMaterials[mesh->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &name) == AI_SUCCESS)
         tex = std::filesystem::path(name.C_Str()).filename().string();
     }
-    const Picture* pic = tex.empty() ? nullptr : picture((dir / tex).string());
+    const Picture* pic = tex.empty() ? nullptr : picture((dir / tex).string(), tex == livery ? plate : nullptr);
     const bool hasUV = mesh->HasTextureCoords(0);
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
       const aiFace& face = mesh->mFaces[f];
@@ -154,7 +159,8 @@ const LoadedModel* ModelCache::get(const std::string& package, const std::string
   if (auto it = models_.find(key); it != models_.end()) return it->second.get();
   const auto start = std::chrono::steady_clock::now();
   const std::string file = AssetPackages::locate(package, path);
-  std::unique_ptr<LoadedModel> model = file.empty() ? nullptr : load(file);
+  const ModelPlateTable* plates = file.empty() ? nullptr : Resources::load<ModelPlateTable>(ModelPlateTable::kResourceName);
+  std::unique_ptr<LoadedModel> model = file.empty() ? nullptr : load(file, plates ? plates->find(path) : nullptr);
   loadSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return models_.emplace(key, std::move(model)).first->second.get();
 }

@@ -13,6 +13,8 @@
 
 namespace qz {
 
+struct ModelPlate;
+
 struct ModelPart {
   std::shared_ptr<Mesh> mesh;  // in the game's axes (Y up, Z forward, X right)
   GLuint texture = 0;          // 0: plain white
@@ -39,9 +41,10 @@ class ModelCache {
   double loadSeconds() const { return loadSeconds_; }
 
  private:
-  std::unique_ptr<LoadedModel> load(const std::string& file);
+  // `plate`, when given, is painted into the model's livery.
+  std::unique_ptr<LoadedModel> load(const std::string& file, const ModelPlate* plate);
   struct Picture;
-  const Picture* picture(const std::string& file);
+  const Picture* picture(const std::string& file, const ModelPlate* plate = nullptr);
 
   struct Picture {
     GLuint texture = 0;

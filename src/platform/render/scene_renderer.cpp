@@ -90,7 +90,26 @@ uniform vec3 uExtent;   // the box's size in metres (its mesh spans -0.5..0.5)
 uniform vec4 uHoles[8]; // crossing roads on an asphalt box: x0, z0, x1, z1 in its metres
 uniform int uHoleCount;
 uniform int uNight;
+uniform int uSpotCount;  // spot lights (headlamps): where, which way, colour, (range, cos of half the cone)
+uniform vec3 uSpotPos[4];
+uniform vec3 uSpotDir[4];
+uniform vec3 uSpotColor[4];
+uniform vec2 uSpotCone[4];
 out vec4 fragColor;
+// Light a surface gets from the spot lights. Lamps sit low, so the road ahead takes their light
+// at a grazing angle: the angle term is widened, or the pool on the road would barely show.
+vec3 spotLight(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uSpotCount; ++i) {
+    vec3 l = uSpotPos[i] - vWorld;
+    float dist = length(l);
+    l /= max(dist, 0.001);
+    float cone = smoothstep(uSpotCone[i].y, mix(uSpotCone[i].y, 1.0, 0.4), dot(-l, uSpotDir[i]));
+    float fall = clamp(1.0 - dist / uSpotCone[i].x, 0.0, 1.0);
+    sum += uSpotColor[i] * (clamp(dot(n, l) * 4.0, 0.0, 1.0) * cone * fall);
+  }
+  return sum;
+}
 float shadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -171,7 +190,7 @@ void main() {
     float d = max(dot(n, -uLightDir), 0.0);
     // Surfaces turned away from the sun get no direct light, so they need no shadow lookup.
     float sh = uShadows == 1 && d > 0.0 ? mix(0.35, 1.0, shadowAt()) : 1.0;
-    c = base.rgb * (uAmbient + uLightColor * d * sh);
+    c = base.rgb * (uAmbient + uLightColor * d * sh + (uSpotCount > 0 ? spotLight(n) : vec3(0.0)));
   }
   c += glow;
   if (uFog.x > 0.5) {
@@ -425,11 +444,24 @@ void SceneRenderer::gather(World& world) {
   bool haveSun = false;
   sun_ = Sun{};
   replaced_.clear();
+  spots_.count = 0;
   gatherModels(world, replaced_);
   const auto& replaced = replaced_;
   for (const auto& obj : world.objects()) {
     GameObject& o = *obj;
     if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+    if (Light* l = o.getComponent<Light>();
+        l && spots_.count < kMaxSpots && l->type == LightType::Spot && l->isActiveAndEnabled()) {
+      const int i = spots_.count++;
+      const Vector3 p = o.transform().position(), d = o.transform().forward();
+      const Color c = l->color * l->intensity;
+      const float at[] = {p.x, p.y, p.z, d.x, d.y, d.z, c.r, c.g, c.b};
+      std::copy(at, at + 3, spots_.position + i * 3);
+      std::copy(at + 3, at + 6, spots_.direction + i * 3);
+      std::copy(at + 6, at + 9, spots_.color + i * 3);
+      spots_.cone[i * 2] = std::max(l->range, 0.1f);
+      spots_.cone[i * 2 + 1] = std::cos(std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad);
+    }
     if (!haveSun) {
       if (Light* l = o.getComponent<Light>(); l && l->isActiveAndEnabled() && l->type == LightType::Directional) {
         haveSun = true;
@@ -902,6 +934,13 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
   }
   glUniform4f(meshShader_.location("uFog"), v.minimap ? 0.f : fogMode, fogStart, fogEnd, RenderSettings::fogDensity);
   meshShader_.set("uNight", sky_.night ? 1 : 0);
+  meshShader_.set("uSpotCount", v.minimap ? 0 : spots_.count);
+  if (spots_.count > 0) {
+    glUniform3fv(meshShader_.location("uSpotPos"), spots_.count, spots_.position);
+    glUniform3fv(meshShader_.location("uSpotDir"), spots_.count, spots_.direction);
+    glUniform3fv(meshShader_.location("uSpotColor"), spots_.count, spots_.color);
+    glUniform2fv(meshShader_.location("uSpotCone"), spots_.count, spots_.cone);
+  }
   meshShader_.set("uFogColor", Vector3{fc.r, fc.g, fc.b});
   meshShader_.set("uTex", 0);
   meshShader_.set("uShadow", 1);

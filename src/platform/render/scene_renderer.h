@@ -148,6 +148,12 @@ class SceneRenderer {
   std::unordered_set<const GameObject*> replaced_;  // this frame's objects drawn as packaged models
   Sun sun_;
   SkyLook sky_;
+  // This frame's spot lights (a car's headlamps), the first kMaxSpots found.
+  static constexpr int kMaxSpots = 4;
+  struct Spots {
+    int count = 0;
+    float position[kMaxSpots * 3], direction[kMaxSpots * 3], color[kMaxSpots * 3], cone[kMaxSpots * 2];
+  } spots_;
   int roadLayer_ = -1;
   bool shadowsOn_ = false;
   // The view the shadow map (and lightViewProj_) was last drawn for, and where its camera stood.

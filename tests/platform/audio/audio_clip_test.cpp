@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/recording_stream.h"
 #include "platform/services/asset_packages.h"
 #include "platform/services/log.h"
 #include "support/process_guard.h"
@@ -245,6 +246,31 @@ TEST_F(AudioClipFiles, RecordingsFallBackToTheirStandInWithoutThePackage) {
   // The recording's own length (0.367 s), not the noise of the stand-in.
   EXPECT_NEAR(double(recorded.size()) / 8000.0, 0.367, 0.01);
   EXPECT_NE(recorded, clip->synthesise(8000));
+}
+
+// Music is streamed: read in pieces, the recording is the same as decoded whole, and going back
+// to the start (a loop) plays it again from its first sample.
+TEST_F(AudioClipFiles, ARecordingReadInPiecesIsTheWholeRecording) {
+  if (!AssetPackages::installed("supertuxkart-data")) GTEST_SKIP() << "supertuxkart-data is not installed";
+  write("crash", R"({"length": 0.367, "recording": {"package": "supertuxkart-data", "path": "sfx/crash.ogg", "volume": 0.8}})");
+  const AudioClip* clip = AudioClips::find("crash");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(RecordingStream::open("/nonexistent/crash.ogg", 1.f), nullptr);
+  auto in = RecordingStream::open(AssetPackages::locate("supertuxkart-data", "sfx/crash.ogg"), 0.8f);
+  ASSERT_NE(in, nullptr);
+  std::vector<float> pieces;
+  for (;;) {
+    float chunk[1000];
+    const size_t got = in->read(chunk, 1000);
+    if (got == 0) break;
+    pieces.insert(pieces.end(), chunk, chunk + got);
+  }
+  EXPECT_EQ(pieces.size(), in->length());
+  EXPECT_EQ(pieces, clip->render(in->sampleRate()));
+  ASSERT_TRUE(in->seek(0));
+  std::vector<float> again(500);
+  ASSERT_EQ(in->read(again.data(), again.size()), again.size());
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), pieces.begin()));
 }
 
 }  // namespace
