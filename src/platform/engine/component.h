@@ -111,6 +111,16 @@ constexpr uint32_t callbackMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onPointerEnter), void (Component::*)()> ||
                 !std::is_same_v<decltype(&T::onPointerExit), void (Component::*)()>)
     m |= kOnPointer;
+  using TriggerCallback = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerCallback> ||
+                !std::is_same_v<decltype(&T::onTriggerStay), TriggerCallback> ||
+                !std::is_same_v<decltype(&T::onTriggerExit), TriggerCallback>)
+    m |= kOnTrigger;
+  using CollisionCallback = void (Component::*)(const Collision&);
+  if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), CollisionCallback> ||
+                !std::is_same_v<decltype(&T::onCollisionStay), CollisionCallback> ||
+                !std::is_same_v<decltype(&T::onCollisionExit), CollisionCallback>)
+    m |= kOnCollision;
   return m;
 }
 

@@ -119,8 +119,9 @@ void syncOwnPose(Impl& m, ColliderSlot& s) {
   const Collider& c = *s.collider;
   if (s.wheel || s.body || !s.own) return;
   // Not written since the last look: it stands where it was then, so only its fields can differ.
-  const bool written = !s.seen.valid || c.transform().writtenSince(s.seen.stamp);
-  const Pose& cp = s.seen.of(c.transform());
+  const Transform& t = c.transform();
+  const bool written = !s.seen.valid || t.writtenSince(s.seen.stamp);
+  const Pose& cp = written ? s.seen.of(t) : s.seen.unchanged();
   if (!(shapeKeyOf(c, cp.scale) == s.key)) {
     m.rebuildOwn(s);
     return;
