@@ -114,9 +114,18 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 std::string Transform::path() const {
-  std::string p = "/" + owner_->name();
-  for (const Transform* t = parent_; t; t = t->parent_) p = "/" + t->owner_->name() + p;
+  std::string p;
+  pathInto(p);
   return p;
+}
+
+void Transform::pathInto(std::string& out) const {
+  if (parent_)
+    parent_->pathInto(out);
+  else
+    out.clear();
+  out += '/';
+  out += owner_->name();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {

@@ -86,6 +86,8 @@ class Transform {
   void setSiblingIndex(int index);
   // "/Root/Child/Leaf" within its scene.
   std::string path() const;
+  // The same path written into `out`, reusing its room (no allocation once it is big enough).
+  void pathInto(std::string& out) const;
 
  private:
   friend class GameObject;
