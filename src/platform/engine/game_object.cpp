@@ -177,7 +177,10 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     Log::error("component type '{}' cannot be created", type.name);
     return nullptr;
   }
-  auto c = type.create();
+  return addComponent(type.create(), type);
+}
+
+Component* GameObject::addComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
   Component* raw = c.get();
   attach(std::move(c), type);
   return raw;

@@ -245,7 +245,8 @@ std::shared_ptr<PreparedTree> AssetLibrary::prepareScene(std::string_view name, 
   auto tree = std::make_shared<PreparedTree>();
   tree->file = file;
   tree->document = doc;
-  if (!sceneio::prepareObjects(*this, objects == doc->end() ? kNoObjects : *objects, false, *tree, error))
+  if (!sceneio::prepareObjects(*this, objects == doc->end() ? kNoObjects : *objects, false, *tree, error, {},
+                               &tree->read))
     return nullptr;
   return tree;
 }
@@ -273,7 +274,7 @@ bool JsonSceneSource::build(World& world, Scene& scene) {
   }
   const std::shared_ptr<PreparedTree> tree = std::move(it->second);
   prepared_.erase(it);
-  sceneio::buildTree(world, scene, nullptr, *tree, assets_);
+  sceneio::buildTree(world, scene, nullptr, *tree, assets_, std::move(tree->read));
   return true;
 }
 

@@ -575,7 +575,8 @@ bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, s
 
 // Reads every field into a scratch instance of its component (never attached to anything), then
 // checks every reference against the tree.
-bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
+bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
+              std::unique_ptr<PreparedTree::Read>* keep) {
   std::vector<std::vector<std::unique_ptr<Component>>> scratch(t.nodes.size());
   FieldReader r(t.file, &assets);
   for (size_t i = 0; i < t.nodes.size(); ++i) {
@@ -602,62 +603,12 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
     int node = -1, component = -1;
     if (!resolveFixup(t, f, instanceAt, node, component, error)) return false;
   }
+  if (keep) *keep = std::make_unique<PreparedTree::Read>(PreparedTree::Read{std::move(scratch), std::move(r.fixups())});
   return true;
 }
 
-}  // namespace
-
-bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, PreparedTree& tree, std::string& error,
-                    std::string_view defaultName) {
-  Loader loader(assets, tree, single);
-  const int scope = loader.newScope();
-  if (single) {
-    const int id = loader.addObject(objects, -1, scope, tree.file, "object", defaultName);
-    if (id < 0 || !loader.readParameters(objects, id, tree.file)) {
-      error = loader.error;
-      return false;
-    }
-    tree.scopes[size_t(scope)].roots.push_back(id);
-  } else {
-    for (size_t i = 0; i < objects.size(); ++i) {
-      const int id = loader.addObject(objects[i], -1, scope, tree.file, fmt::format("objects[{}]", i));
-      if (id < 0) {
-        error = loader.error;
-        return false;
-      }
-      tree.scopes[size_t(scope)].roots.push_back(id);
-    }
-  }
-  return validate(assets, tree, error);
-}
-
-// ---------------------------------------------------------------- building
-
-std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent, const PreparedTree& t,
-                                   AssetLibrary& assets) {
-  world.beginBuild();
-  std::vector<GameObject*> objects(t.nodes.size(), nullptr);
-  std::vector<std::vector<Component*>> components(t.nodes.size());
-  for (size_t i = 0; i < t.nodes.size(); ++i) {
-    const NodeSpec& n = t.nodes[i];
-    Transform* p = n.parent >= 0 ? &objects[size_t(n.parent)]->transform() : parent;
-    GameObject* o = world.createObjectInScene(n.name, scene, p);
-    o->setTag(n.tag);
-    o->setLayer(n.layer);
-    o->transform().setLocalPosition(n.position);
-    o->transform().setLocalRotation(n.rotation);
-    o->transform().setLocalScale(n.scale);
-    if (!n.active) o->setActive(false);
-    for (const ComponentSpec& spec : n.components) {
-      Component* c = o->addComponent(*spec.type);
-      if (c && !spec.enabled) c->setEnabled(false);
-      components[i].push_back(c);
-    }
-    objects[i] = o;
-  }
-
-  // Values were checked when the tree was prepared; a refusal here is a bug worth a loud line.
-  FieldReader r(t.file, &assets);
+// Reads every value of the tree into its built components.
+void readValues(const PreparedTree& t, const std::vector<std::vector<Component*>>& components, FieldReader& r) {
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
@@ -677,6 +628,66 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
       }
     }
   }
+}
+
+}  // namespace
+
+bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, PreparedTree& tree, std::string& error,
+                    std::string_view defaultName, std::unique_ptr<PreparedTree::Read>* read) {
+  Loader loader(assets, tree, single);
+  const int scope = loader.newScope();
+  if (single) {
+    const int id = loader.addObject(objects, -1, scope, tree.file, "object", defaultName);
+    if (id < 0 || !loader.readParameters(objects, id, tree.file)) {
+      error = loader.error;
+      return false;
+    }
+    tree.scopes[size_t(scope)].roots.push_back(id);
+  } else {
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const int id = loader.addObject(objects[i], -1, scope, tree.file, fmt::format("objects[{}]", i));
+      if (id < 0) {
+        error = loader.error;
+        return false;
+      }
+      tree.scopes[size_t(scope)].roots.push_back(id);
+    }
+  }
+  return validate(assets, tree, error, read);
+}
+
+// ---------------------------------------------------------------- building
+
+std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent, const PreparedTree& t,
+                                   AssetLibrary& assets, std::unique_ptr<PreparedTree::Read> read) {
+  world.beginBuild();
+  std::vector<GameObject*> objects(t.nodes.size(), nullptr);
+  std::vector<std::vector<Component*>> components(t.nodes.size());
+  for (size_t i = 0; i < t.nodes.size(); ++i) {
+    const NodeSpec& n = t.nodes[i];
+    Transform* p = n.parent >= 0 ? &objects[size_t(n.parent)]->transform() : parent;
+    GameObject* o = world.createObjectInScene(n.name, scene, p);
+    o->setTag(n.tag);
+    o->setLayer(n.layer);
+    o->transform().setLocalPosition(n.position);
+    o->transform().setLocalRotation(n.rotation);
+    o->transform().setLocalScale(n.scale);
+    if (!n.active) o->setActive(false);
+    for (size_t k = 0; k < n.components.size(); ++k) {
+      const ComponentSpec& spec = n.components[k];
+      Component* c = read ? o->addComponent(std::move(read->components[i][k]), *spec.type) : o->addComponent(*spec.type);
+      if (c && !spec.enabled) c->setEnabled(false);
+      components[i].push_back(c);
+    }
+    objects[i] = o;
+  }
+
+  // Values were checked when the tree was prepared; a refusal here is a bug worth a loud line.
+  FieldReader r(t.file, &assets);
+  if (read)
+    r.fixups() = std::move(read->fixups);
+  else
+    readValues(t, components, r);
   auto instanceAt = [&components](int node, size_t k) -> const Component* { return components[size_t(node)][k]; };
   for (const RefFixup& f : r.fixups()) {
     int node = -1, component = -1;
