@@ -181,6 +181,12 @@ AssetLibrary::TemplateEntry& AssetLibrary::loadTemplate(std::string_view name) {
   return e;
 }
 
+std::vector<std::string> AssetLibrary::templatesRead() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : templates_) out.push_back(name);
+  return out;
+}
+
 std::shared_ptr<const PreparedTree> AssetLibrary::templateTree(std::string_view name, std::string& error) {
   TemplateEntry& e = loadTemplate(name);
   switch (e.state) {

@@ -125,7 +125,7 @@ bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceA
   for (size_t k = 0; k < specs.size(); ++k) {
     if (!f.componentName.empty() && specs[k].type->name != f.componentName) continue;
     const Component* c = instanceAt(node, k);
-    if (c && f.matches(*c)) {
+    if (c && f.matches(*c, *specs[k].type)) {
       component = int(k);
       return true;
     }
@@ -588,7 +588,7 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
       for (const FieldValue& fv : spec.fields) {
         r.setFile(*fv.file);
         r.setScope(fv.scope);
-        r.setField(spec.type->name + "." + fv.info->name);
+        r.setField(spec.type->name, fv.info->name);
         if (!fv.info->read(*inst, *fv.value, r)) {
           error = r.error();
           return false;
@@ -620,7 +620,7 @@ void readValues(const PreparedTree& t, const std::vector<std::vector<Component*>
       for (const FieldValue& fv : spec.fields) {
         r.setFile(*fv.file);
         r.setScope(fv.scope);
-        r.setField(spec.type->name + "." + fv.info->name);
+        r.setField(spec.type->name, fv.info->name);
         if (!fv.info->read(*c, *fv.value, r)) {
           Log::error("{} (while building a checked tree)", r.error());
           r.clearError();
