@@ -15,6 +15,7 @@
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_box.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/services/log.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr int kStaticBoxes = 300, kCars = 20, kProps = 30;
 constexpr float kCarMass = 1200.f, kWheelRadius = 0.35f, kTravel = 0.2f, kMotorTorque = 300.f;
+// The layer's defaults: friction of every surface, and the speed a body falls asleep below (a
+// Rigidbody's sleep threshold of 0.005 as kinetic energy per unit mass).
+constexpr float kFriction = 0.775f, kSleepSpeed = 0.1f;
 // Drag keeps the cars crawling, so that they stay on the ground for any number of iterations.
 constexpr float kCarDrag = 0.5f;
 
@@ -108,13 +112,50 @@ struct LayerScene {
 
 // ---------------------------------------------------------------- straight on Bullet
 
+// Bullet's default vehicle ray caster, except that boxes are met by the exact ray test the layer
+// uses (Bullet's approximate cast misses the top of the 4 km ground box; its exact GJK cast hits it
+// at about 12,000 instructions a ray, which would measure ray algorithms, not the layer).
+struct BoxExactRay : btCollisionWorld::ClosestRayResultCallback {
+  using ClosestRayResultCallback::ClosestRayResultCallback;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+    float f;
+    btVector3 n;
+    if (physics_detail::rayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), m_rayFromWorld, m_rayToWorld,
+                               f, n) && f < m_closestHitFraction) {
+      btCollisionWorld::LocalRayResult r(o, nullptr, n, f);
+      const_cast<BoxExactRay*>(this)->addSingleResult(r, true);
+    }
+    return false;
+  }
+};
+
+struct BoxExactRaycaster : btVehicleRaycaster {
+  btDynamicsWorld* world;
+  explicit BoxExactRaycaster(btDynamicsWorld* w) : world(w) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    BoxExactRay ray(from, to);
+    world->rayTest(from, to, ray);
+    if (!ray.hasHit()) return nullptr;
+    auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject));
+    if (!body || !body->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = ray.m_hitPointWorld;
+    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+    result.m_distFraction = ray.m_closestHitFraction;
+    return body;
+  }
+};
+
 struct RawScene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btDefaultVehicleRaycaster raycaster{&world};
+  BoxExactRaycaster raycaster{&world};
   btRaycastVehicle::btVehicleTuning tuning;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
@@ -128,6 +169,8 @@ struct RawScene {
     shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
     ci.m_startWorldTransform = at(p);
+    ci.m_friction = kFriction;
+    ci.m_linearSleepingThreshold = ci.m_angularSleepingThreshold = kSleepSpeed;
     bodies.push_back(std::make_unique<btRigidBody>(ci));
     world.addRigidBody(bodies.back().get());
     return bodies.back().get();
@@ -136,20 +179,17 @@ struct RawScene {
   explicit RawScene(int scale) {
     world.setGravity(btVector3(0, -9.81f, 0));
     // Tuned the way our layer runs Bullet, so that the ratio measures the layer, not settings:
-    // static geometry sleeps and its boxes are not refreshed every step.
+    // static geometry sleeps and its boxes are not refreshed every step; frictions and the speed
+    // below which bodies fall asleep are the layer's defaults.
     world.setForceUpdateAllAabbs(false);
     const Layout& l = layout(scale);
-    // Static geometry as fixed rigid bodies: Bullet's vehicle ray caster only stands on those. The
-    // ground is a plane here: Bullet's own ray test misses the top of a 2 km box (our layer tests
-    // boxes exactly).
+    // Static geometry as fixed rigid bodies (Bullet's vehicle ray caster only stands on those), the
+    // ground a box as in the layer's world.
     for (const Layout::Box& b : l.statics) {
-      const bool ground = &b == &l.statics.front();
-      if (ground)
-        shapes.push_back(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.f));
-      else
-        shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+      shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
       btRigidBody::btRigidBodyConstructionInfo ci(0.f, nullptr, shapes.back().get());
-      ci.m_startWorldTransform = at(ground ? Vector3{} : b.at);
+      ci.m_startWorldTransform = at(b.at);
+      ci.m_friction = kFriction;
       statics.push_back(std::make_unique<btRigidBody>(ci));
       world.addRigidBody(static_cast<btRigidBody*>(statics.back().get()));
       statics.back()->forceActivationState(ISLAND_SLEEPING);
@@ -194,6 +234,13 @@ struct RawScene {
   }
 };
 
+// The same number of steps on both sides, so that both worlds are compared in the same state (cars
+// as far along, props as settled); about 0.1-0.3 s of stepping at each scale.
+#define STEPS_AT_EACH_SCALE(bm)                                                   \
+  BENCHMARK(bm)->Arg(1)->Iterations(1600)->Unit(benchmark::kMicrosecond);        \
+  BENCHMARK(bm)->Arg(4)->Iterations(400)->Unit(benchmark::kMicrosecond);         \
+  BENCHMARK(bm)->Arg(16)->Iterations(100)->Unit(benchmark::kMicrosecond)
+
 void BM_DrivingSceneStep_Layer(benchmark::State& state) {
   Log::setMuted(true);
   LayerScene scene(int(state.range(0)));
@@ -204,7 +251,7 @@ void BM_DrivingSceneStep_Layer(benchmark::State& state) {
     if (rb->mass() == kCarMass) speed += rb->velocity().magnitude() / double(kCars * state.range(0));
   state.counters["car_speed"] = speed;
 }
-BENCHMARK(BM_DrivingSceneStep_Layer)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+STEPS_AT_EACH_SCALE(BM_DrivingSceneStep_Layer);
 
 void BM_DrivingSceneStep_RawBullet(benchmark::State& state) {
   RawScene scene(int(state.range(0)));
@@ -218,7 +265,7 @@ void BM_DrivingSceneStep_RawBullet(benchmark::State& state) {
   state.counters["wheels_grounded"] = grounded;
   state.counters["car_speed"] = speed;
 }
-BENCHMARK(BM_DrivingSceneStep_RawBullet)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+STEPS_AT_EACH_SCALE(BM_DrivingSceneStep_RawBullet);
 
 // Both scenes stepped alternately in one loop, so that the ratio sees the same machine state.
 void BM_DrivingSceneStep_OverheadRatio(benchmark::State& state) {

@@ -233,6 +233,7 @@ void BM_RealSceneLoad(benchmark::State& state, const std::string& scene) {
   for (const std::string& t : templates)
     texts.push_back(readText(std::filesystem::path(QZ_ASSET_DIR) / "templates" / (t + ".json")));
   double loadTotal = 0.0;
+  std::set<std::string> read = templates;  // every template the load reads, instanced or named by a field
   for (auto _ : state) {
     state.PauseTiming();
     auto host = std::make_unique<GameHost>(options);
@@ -242,9 +243,15 @@ void BM_RealSceneLoad(benchmark::State& state, const std::string& scene) {
       state.SkipWithError("the game did not start");
       break;
     }
+    AssetLibrary* library = AssetLibrary::current();
+    const std::vector<std::string> readBefore = library ? library->templatesRead() : std::vector<std::string>{};
     const auto t0 = std::chrono::steady_clock::now();
     const bool ok = host->world().loadSceneNow(scene);
     loadTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // Templates named by fields are read (and checked) with the scene too.
+    if (library)
+      for (const std::string& t : library->templatesRead())
+        if (std::find(readBefore.begin(), readBefore.end(), t) == readBefore.end()) read.insert(t);
     state.PauseTiming();
     host->stop();
     host.reset();
@@ -263,6 +270,13 @@ void BM_RealSceneLoad(benchmark::State& state, const std::string& scene) {
   state.counters["load_ms"] = load * 1e3;
   state.counters["parse_ms"] = parse * 1e3;
   state.counters["load_over_parse"] = load / parse;
+  // Against the parse of every file the load reads: the scene's and every template's, named by a
+  // field as well as instanced.
+  double parseRead = parseSeconds(sceneText);
+  for (const std::string& t : read)
+    parseRead += parseSeconds(readText(std::filesystem::path(QZ_ASSET_DIR) / "templates" / (t + ".json")));
+  state.counters["templates_read"] = double(read.size());
+  state.counters["load_over_parse_read"] = load / parseRead;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_device.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/services/log.h"
 
@@ -21,9 +23,20 @@ std::string_view toString(AudioEventKind kind) {
   return "?";
 }
 
+std::string_view SilentAudioDevice::kept(std::string_view name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(name).first;
+  return *it;
+}
+
+SilentAudioDevice::Voice* SilentAudioDevice::slotOf(VoiceId id) {
+  for (Voice& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
 SilentAudioDevice::Voice* SilentAudioDevice::find(VoiceId id) {
-  auto it = voices_.find(id);
-  if (it != voices_.end()) return &it->second;
+  if (Voice* v = id ? slotOf(id) : nullptr) return v;
   // The audio system only talks about voices it started; anything else is its bug.
   Log::warning("Silent audio device: call for voice {}, which is not playing", id);
   return nullptr;
@@ -34,8 +47,8 @@ void SilentAudioDevice::record(AudioEventKind kind, const Voice* v) {
   e.frame = frame_;
   if (v) {
     e.voice = v->id;
-    e.source = v->source;
-    e.clip = v->clip;
+    e.source = kept(v->source);
+    e.clip = kept(v->clip);
     e.volume = v->volume;
     e.pitch = v->pitch;
     e.loop = v->loop;
@@ -47,11 +60,17 @@ void SilentAudioDevice::record(AudioEventKind kind, const Voice* v) {
 }
 
 void SilentAudioDevice::startVoice(const VoiceStart& s) {
-  Voice v;
+  Voice* slot = slotOf(s.id);
+  if (!slot) slot = slotOf(0);
+  if (!slot) slot = &voices_.emplace_back();
+  Voice& v = *slot;
   v.id = s.id;
   v.source = s.source;
   v.path = s.path;
-  v.clip = s.clip ? s.clip->name : std::string();
+  if (s.clip)
+    v.clip = s.clip->name;
+  else
+    v.clip.clear();
   v.volume = s.volume;
   v.pitch = s.pitch;
   v.loop = s.loop;
@@ -59,14 +78,13 @@ void SilentAudioDevice::startVoice(const VoiceStart& s) {
   v.paused = s.paused;
   v.spatialBlend = s.spatialBlend;
   v.position = s.position;
-  Voice& stored = voices_[s.id] = std::move(v);
-  record(s.oneShot ? AudioEventKind::OneShot : AudioEventKind::Play, &stored);
+  record(s.oneShot ? AudioEventKind::OneShot : AudioEventKind::Play, &v);
 }
 
 void SilentAudioDevice::stopVoice(VoiceId id) {
   Voice* v = find(id);
   record(AudioEventKind::Stop, v);
-  if (v) voices_.erase(id);
+  if (v) v->id = 0;
 }
 
 void SilentAudioDevice::setVoicePaused(VoiceId id, bool paused) {
@@ -117,18 +135,22 @@ int SilentAudioDevice::count(AudioEventKind kind, std::string_view clip) const {
 
 std::vector<const SilentAudioDevice::Voice*> SilentAudioDevice::voices() const {
   std::vector<const Voice*> out;
-  for (const auto& [id, v] : voices_) out.push_back(&v);
+  for (const Voice& v : voices_)
+    if (v.id) out.push_back(&v);
+  // Ids grow with every start.
+  std::sort(out.begin(), out.end(), [](const Voice* a, const Voice* b) { return a->id < b->id; });
   return out;
 }
 
 const SilentAudioDevice::Voice* SilentAudioDevice::voice(VoiceId id) const {
-  auto it = voices_.find(id);
-  return it == voices_.end() ? nullptr : &it->second;
+  for (const Voice& v : voices_)
+    if (id && v.id == id) return &v;
+  return nullptr;
 }
 
 bool SilentAudioDevice::isPlaying(std::string_view clip) const {
-  for (const auto& [id, v] : voices_)
-    if (v.clip == clip && !v.paused) return true;
+  for (const Voice& v : voices_)
+    if (v.id && v.clip == clip && !v.paused) return true;
   return false;
 }
 

@@ -4,9 +4,11 @@
 // silent device plays nothing and records every call, so tests and scenario scripts can check
 // what would have been heard.
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/math/quaternion.h"
@@ -55,8 +57,9 @@ std::string_view toString(AudioEventKind kind);
 struct AudioEvent {
   AudioEventKind kind;
   VoiceId voice = 0;     // 0 for Listener
-  std::string source;    // object name of the voice's source
-  std::string clip;      // clip name
+  // Names as the device keeps them (each copied once, so recording an event does not allocate).
+  std::string_view source;  // object name of the voice's source
+  std::string_view clip;    // clip name
   float volume = 0.f;    // the voice's volume after the event
   float pitch = 1.f;
   bool loop = false;
@@ -69,8 +72,11 @@ class SilentAudioDevice final : public AudioDevice {
   // Oldest events are dropped beyond this many, so a long headless run stays small.
   static constexpr size_t kMaxEvents = 10000;
 
-  // The record's room is taken once, so a steady frame's pitch and volume changes never allocate.
-  SilentAudioDevice() { events_.reserve(kMaxEvents); }
+  // The record's room is taken once and voices' slots are reused, so neither a steady frame's pitch
+  // and volume changes nor the start of a sound allocate (once as many voices have played at once).
+  SilentAudioDevice() {
+    events_.reserve(kMaxEvents);
+  }
 
   struct Voice {
     VoiceId id = 0;
@@ -112,10 +118,20 @@ class SilentAudioDevice final : public AudioDevice {
   int frame() const { return frame_; }
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::string_view kept(std::string_view name);
+
   Voice* find(VoiceId id);
+  Voice* slotOf(VoiceId id);
   void record(AudioEventKind kind, const Voice* voice);
 
-  std::map<VoiceId, Voice> voices_;
+  // Slots of voices, free ones with id 0: a stopped voice's strings keep their room for the next
+  // (a deque, so that a voice stays where it is while others start).
+  std::deque<Voice> voices_;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
   std::vector<AudioEvent> events_;
   size_t total_ = 0;
   int frame_ = 0;

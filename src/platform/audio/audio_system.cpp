@@ -73,11 +73,11 @@ void AudioSystem::startVoice(AudioSource& source, Voice& voice, bool oneShot) {
     sources_.push_back(&source);
   }
   voice.id = ++nextVoice_;
-  VoiceStart start;
+  VoiceStart& start = start_;
   start.id = voice.id;
   start.clip = voice.clip;
   start.source = source.gameObject().name();
-  start.path = source.transform().path();
+  source.transform().pathInto(start.path);
   start.volume = Mathf::clamp01(source.effectiveVolume() * voice.volumeScale);
   start.pitch = source.playbackRate();
   start.offset = voice.time;

@@ -62,6 +62,7 @@ class AudioSystem final : public WorldSystem {
   const World* world_ = nullptr;  // the world it serves
   World* addedTo_ = nullptr;       // the world it added itself to
   std::unique_ptr<AudioDevice> device_;
+  VoiceStart start_;  // filled for each start, keeping its strings' room
   std::vector<AudioSource*> sources_;  // null slots are compacted after each pass
   VoiceId nextVoice_ = 0;
   bool listenerSent_ = false;

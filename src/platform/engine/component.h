@@ -111,17 +111,27 @@ constexpr uint32_t callbackMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onPointerEnter), void (Component::*)()> ||
                 !std::is_same_v<decltype(&T::onPointerExit), void (Component::*)()>)
     m |= kOnPointer;
+  using TriggerCallback = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerCallback> ||
+                !std::is_same_v<decltype(&T::onTriggerStay), TriggerCallback> ||
+                !std::is_same_v<decltype(&T::onTriggerExit), TriggerCallback>)
+    m |= kOnTrigger;
+  using CollisionCallback = void (Component::*)(const Collision&);
+  if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), CollisionCallback> ||
+                !std::is_same_v<decltype(&T::onCollisionStay), CollisionCallback> ||
+                !std::is_same_v<decltype(&T::onCollisionExit), CollisionCallback>)
+    m |= kOnCollision;
   return m;
 }
 
 // `c` as a T, or nullptr when it is none: the answer its type description learnt the first time
 // a component of that type was asked (one dynamic_cast per pair of types, not per call).
+// `info` is c's description (given, for a component not yet attached to an object).
 template <typename T>
-T* componentAs(Component* c) {
+T* componentAs(Component* c, const TypeInfo& info) {
   if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
     return c;
   } else {
-    const TypeInfo& info = c->typeInfo();
     const uint32_t slot = castSlot<T>();
     int32_t offset = info.castOffset(slot);
     if (offset == TypeInfo::kCastUnknown) offset = info.learnCast(slot, c, dynamic_cast<T*>(c));
@@ -129,6 +139,10 @@ T* componentAs(Component* c) {
     assert(out == dynamic_cast<T*>(c));
     return out;
   }
+}
+template <typename T>
+T* componentAs(Component* c) {
+  return componentAs<T>(c, c->typeInfo());
 }
 template <typename T>
 const T* componentAs(const Component* c) {

@@ -114,9 +114,18 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 std::string Transform::path() const {
-  std::string p = "/" + owner_->name();
-  for (const Transform* t = parent_; t; t = t->parent_) p = "/" + t->owner_->name() + p;
+  std::string p;
+  pathInto(p);
   return p;
+}
+
+void Transform::pathInto(std::string& out) const {
+  if (parent_)
+    parent_->pathInto(out);
+  else
+    out.clear();
+  out += '/';
+  out += owner_->name();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -168,7 +177,10 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     Log::error("component type '{}' cannot be created", type.name);
     return nullptr;
   }
-  auto c = type.create();
+  return addComponent(type.create(), type);
+}
+
+Component* GameObject::addComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
   Component* raw = c.get();
   attach(std::move(c), type);
   return raw;

@@ -86,6 +86,8 @@ class Transform {
   void setSiblingIndex(int index);
   // "/Root/Child/Leaf" within its scene.
   std::string path() const;
+  // The same path written into `out`, reusing its room (no allocation once it is big enough).
+  void pathInto(std::string& out) const;
 
  private:
   friend class GameObject;
@@ -135,6 +137,9 @@ class GameObject : public EngineObject {
   }
   // Adds a component of a described type by name; nullptr when unknown or abstract.
   Component* addComponent(const TypeInfo& type);
+  // Attaches a component of `type` made and filled elsewhere (a scene file's, read when the file
+  // was checked).
+  Component* addComponent(std::unique_ptr<Component> c, const TypeInfo& type);
 
   template <typename T>
   T* getComponent() const {

@@ -13,6 +13,7 @@
 // that started it: it ends when that component becomes inactive or is destroyed, when stopped by
 // its handle, or when the component stops all of its routines.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -46,6 +47,11 @@ struct RoutineWait {
 class Routine {
  public:
   struct promise_type {
+    // Frames come from a pool of reused blocks: a routine started now and then (a car's jump
+    // back, a button's cool-down) does not reach the heap once its size has been seen.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
     RoutineWait wait;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

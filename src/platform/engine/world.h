@@ -190,6 +190,7 @@ class World {
   void resumeRoutinesWaitingFor(RoutineWait::Kind kind);
 
   // ---- routines and delayed calls (world_routines.cpp, world_delayed_calls.cpp) ----
+  std::unique_ptr<Timer> newTimer();  // a spare one, reset, or a new one
   void scheduleRoutine(uint64_t id, Component* owner, Handle h, uint64_t parent);
   void resumeRoutine(Timer& t);
   void finishTimer(Timer& t);
@@ -240,6 +241,9 @@ class World {
   int pointerListeners_ = 0;
 
   std::vector<std::unique_ptr<Timer>> timers_;
+  // Ended timers kept for the next routine or delayed call (at most kSpareTimers).
+  static constexpr size_t kSpareTimers = 256;
+  std::vector<std::unique_ptr<Timer>> spareTimers_;
   uint64_t nextTimerId_ = 0;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> destroyQueue_;

@@ -17,7 +17,7 @@ void World::invoke(Component& owner, std::string_view method, float delay, float
                owner.gameObject().transform().path(), method);
     return;
   }
-  auto t = std::make_unique<Timer>();
+  std::unique_ptr<Timer> t = newTimer();
   t->id = ++nextTimerId_;
   t->owner = &owner;
   t->method = std::string(method);

@@ -119,6 +119,11 @@ void World::resumeRoutinesWaitingFor(RoutineWait::Kind kind) {
 
 
 void World::compactLists() {
+  for (auto& t : timers_) {
+    if (!t || !t->dead || spareTimers_.size() >= kSpareTimers) continue;
+    if (spareTimers_.capacity() == 0) spareTimers_.reserve(kSpareTimers);
+    spareTimers_.push_back(std::move(t));
+  }
   std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return !t || t->dead; });
   if (!listsDirty_) return;
   auto gone = [](Component* c) { return c == nullptr || c->destroying_; };

@@ -20,8 +20,16 @@ RoutineHandle World::startRoutine(Component& owner, Routine routine) {
   return RoutineHandle{id};
 }
 
+std::unique_ptr<World::Timer> World::newTimer() {
+  if (spareTimers_.empty()) return std::make_unique<Timer>();
+  std::unique_ptr<Timer> t = std::move(spareTimers_.back());
+  spareTimers_.pop_back();
+  *t = Timer{};
+  return t;
+}
+
 void World::scheduleRoutine(uint64_t id, Component* owner, Handle h, uint64_t parent) {
-  auto t = std::make_unique<Timer>();
+  std::unique_ptr<Timer> t = newTimer();
   t->id = id;
   t->owner = owner;
   t->isRoutine = true;

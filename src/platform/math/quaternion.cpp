@@ -71,18 +71,6 @@ QuatD fromBasis(double m00, double m01, double m02, double m10, double m11, doub
 
 }  // namespace
 
-Quaternion Quaternion::operator*(const Quaternion& b) const {
-  return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y - x * b.z + y * b.w + z * b.x,
-          w * b.z + x * b.y - y * b.x + z * b.w, w * b.w - x * b.x - y * b.y - z * b.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-  // v' = v + w*t + u x t with t = 2 (u x v): q v q* without building the matrix.
-  const Vector3 u{x, y, z};
-  const Vector3 t = 2.0f * Vector3::cross(u, v);
-  return v + w * t + Vector3::cross(u, t);
-}
-
 Quaternion Quaternion::euler(float x, float y, float z) {
   const double hx = x * kDeg2Rad * 0.5, hy = y * kDeg2Rad * 0.5, hz = z * kDeg2Rad * 0.5;
   const QuatD qx{std::sin(hx), 0, 0, std::cos(hx)};
@@ -162,12 +150,6 @@ Quaternion Quaternion::fromToRotation(Vector3 from, Vector3 to) {
   }
   const Vector3 c = Vector3::cross(a, b);
   return toF(normalizeD({c.x, c.y, c.z, 1.0 + d}));
-}
-
-Quaternion Quaternion::inverse(const Quaternion& q) {
-  const float n = dot(q, q);
-  if (n < 1e-30f) return identity();
-  return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
 float Quaternion::angle(const Quaternion& a, const Quaternion& b) {

@@ -15,10 +15,17 @@ struct Quaternion {
 
   static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
 
-  // Composition: (a * b) * v == a * (b * v).
-  Quaternion operator*(const Quaternion& b) const;
-  // Rotates v.
-  Vector3 operator*(const Vector3& v) const;
+  // Composition: (a * b) * v == a * (b * v). Inline: poses and wheels use them many times a step.
+  constexpr Quaternion operator*(const Quaternion& b) const {
+    return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y - x * b.z + y * b.w + z * b.x,
+            w * b.z + x * b.y - y * b.x + z * b.w, w * b.w - x * b.x - y * b.y - z * b.z};
+  }
+  // Rotates v: v' = v + w*t + u x t with t = 2 (u x v), q v q* without building the matrix.
+  constexpr Vector3 operator*(const Vector3& v) const {
+    const Vector3 u{x, y, z};
+    const Vector3 t = 2.0f * Vector3::cross(u, v);
+    return v + w * t + Vector3::cross(u, t);
+  }
   // Exact comparison; use approxEqual for computed rotations.
   constexpr bool operator==(const Quaternion&) const = default;
 
@@ -40,7 +47,11 @@ struct Quaternion {
   // Shortest rotation taking direction `from` to direction `to`.
   static Quaternion fromToRotation(Vector3 from, Vector3 to);
 
-  static Quaternion inverse(const Quaternion& q);
+  static constexpr Quaternion inverse(const Quaternion& q) {
+    const float n = dot(q, q);
+    if (n < 1e-30f) return identity();
+    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+  }
   static constexpr float dot(const Quaternion& a, const Quaternion& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   }

@@ -33,17 +33,31 @@ constexpr void (Component::*kTriggerCallbacks[])(Collider&) = {&Component::onTri
 constexpr void (Component::*kCollisionCallbacks[])(const Collision&) = {
     &Component::onCollisionEnter, &Component::onCollisionStay, &Component::onCollisionExit};
 
+// Only components whose type overrides a callback of the kind (`bit`) hear it: the rest would
+// run the empty default.
+bool listens(const Component& c, uint32_t bit) { return (c.typeInfo().callbacks & bit) && c.isActiveAndEnabled(); }
+
 template <typename F>
-void forEachReceiver(GameObject* objects[2], F&& f) {
+void forEachReceiver(GameObject* objects[2], uint32_t bit, F&& f) {
   for (int i = 0; i < 2; ++i) {
     GameObject* o = objects[i];
     if (!o || !o->activeInHierarchy()) continue;
     // Index loop: a callback may add components.
     for (size_t k = 0; k < o->components().size(); ++k) {
       Component* c = o->components()[k].get();
-      if (c->isActiveAndEnabled()) f(*c);
+      if (listens(*c, bit)) f(*c);
     }
   }
+}
+
+bool anyReceiver(GameObject* objects[2], uint32_t bit) {
+  for (int i = 0; i < 2; ++i) {
+    GameObject* o = objects[i];
+    if (!o || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components())
+      if (listens(*c, bit)) return true;
+  }
+  return false;
 }
 
 // The pairs of the last step against this step's (`now`), both sorted by ids. A pair that stays
@@ -140,14 +154,15 @@ void PhysicsWorld::Impl::deliver(int kind, const Pair& p, const RawContact* raw)
     GameObject* objects[2] = {&self->collider->gameObject(), self->bodyObject.get()};
     if (objects[1] == objects[0]) objects[1] = nullptr;
     if (p.trigger) {
-      forEachReceiver(objects, [&](Component& c) {
+      forEachReceiver(objects, kOnTrigger, [&](Component& c) {
         ++owner.stats_.callbacks;
         (c.*kTriggerCallbacks[kind])(otherCollider);
       });
       continue;
     }
+    if (!anyReceiver(objects, kOnCollision)) continue;
     describeCollision(collision, side, *self, *other, p, raw);
-    forEachReceiver(objects, [&](Component& c) {
+    forEachReceiver(objects, kOnCollision, [&](Component& c) {
       ++owner.stats_.callbacks;
       (c.*kCollisionCallbacks[kind])(collision);
     });

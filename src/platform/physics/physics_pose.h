@@ -55,6 +55,11 @@ struct PoseCache {
     stamp = Transform::stampClock();
     return pose;
   }
+  // The pose kept, for a caller that has just seen the transform unwritten.
+  const Pose& unchanged() {
+    stamp = Transform::stampClock();
+    return pose;
+  }
 };
 
 // `child` in the frame of `frame` (scale stays the child's world scale).

@@ -54,11 +54,14 @@ bool syncSolids(Impl& m, BodySlot& b, const Pose& p) {
     if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
     s->layer = c.layer();
-    const Pose cp = &c.transform() == &bodyTransform ? p : s->seen.of(c.transform());
+    const bool own = &c.transform() == &bodyTransform;
+    const Pose cp = own ? p : s->seen.of(c.transform());
     if (!(shapeKeyOf(c, cp.scale) == s->key) || c.isTrigger) {
       rebuild = true;
       continue;
     }
+    // On the body's own transform it sits at the body's frame by definition.
+    if (own) continue;
     const Pose rel = relativePose(p, cp);
     if (!samePosition(rel.position, s->relative.position) || !sameRotation(rel.rotation, s->relative.rotation)) {
       s->relative = rel;
@@ -113,19 +116,20 @@ void syncBodyPose(Impl& m, BodySlot& b) {
   m.placeFollowers(b, Pose{toQz(bt.getOrigin()) - bq * b.com, bq, p.scale});
 }
 
-// Static geometry: moved, reshaped or put on another layer.
+// Static geometry: moved, reshaped or put on another layer. Most of it never changes, so the
+// common path reads as little as it can.
 void syncOwnPose(Impl& m, ColliderSlot& s) {
-  if (reparented(m, s)) return;
+  if (reparented(m, s) || s.wheel || s.body || !s.own) return;
   const Collider& c = *s.collider;
-  if (s.wheel || s.body || !s.own) return;
+  const Transform& t = c.transform();
   // Not written since the last look: it stands where it was then, so only its fields can differ.
-  const bool written = !s.seen.valid || c.transform().writtenSince(s.seen.stamp);
-  const Pose& cp = s.seen.of(c.transform());
-  if (!(shapeKeyOf(c, cp.scale) == s.key)) {
+  const bool written = !s.seen.valid || t.writtenSince(s.seen.stamp);
+  const Pose& cp = written ? s.seen.of(t) : s.seen.unchanged();
+  if (!keyHolds(c, cp.scale, s.key)) {
     m.rebuildOwn(s);
     return;
   }
-  if (const int layer = c.layer(); layer != s.layer) {
+  if (const int layer = c.gameObject().layer(); layer != s.layer) {
     s.layer = s.info.layer = layer;
     m.readd(*s.own);
   }

@@ -7,6 +7,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_box.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/log.h"
 
@@ -55,42 +56,6 @@ struct Hit {
 int triangleOf(const ColliderSlot* s, const btCollisionObject* o, int index) {
   if (s->collider->shape() != ColliderShape::Mesh) return -1;
   return o->getCollisionShape()->isCompound() ? -1 : index;
-}
-
-// Exact ray against a box: Bullet's iterative cast loses centimetres on large boxes (ground slabs),
-// which wheels would feel as a bumpy road. Fraction along from->to, or false (also from inside).
-bool rayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
-            btVector3& normal) {
-  const btVector3 o = t.invXform(from);
-  const btVector3 d = t.getBasis().transpose() * (to - from);
-  float t0 = 0.f, t1 = 1.f;
-  int axis = -1;
-  float sign = 0.f;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < 1e-12f) {
-      if (o[i] < -half[i] || o[i] > half[i]) return false;
-      continue;
-    }
-    float a = (-half[i] - o[i]) / d[i], b = (half[i] - o[i]) / d[i];
-    float s = -1.f;
-    if (a > b) {
-      std::swap(a, b);
-      s = 1.f;
-    }
-    if (a > t0) {
-      t0 = a;
-      axis = i;
-      sign = s;
-    }
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  if (axis < 0) return false;  // the ray starts inside
-  btVector3 n(0, 0, 0);
-  n[axis] = sign;
-  fraction = t0;
-  normal = t.getBasis() * n;
-  return true;
 }
 
 struct RayCollector : btCollisionWorld::RayResultCallback {

@@ -123,6 +123,8 @@ inline ColliderSlot* resolveSlot(const btCollisionObject* object, int index) {
 
 // ---- shapes (physics_shapes.cpp) ----
 ShapeKey shapeKeyOf(const Collider& c, const Vector3& scale);
+// shapeKeyOf(c, scale) == key, without building the key for boxes (most static geometry).
+bool keyHolds(const Collider& c, const Vector3& scale, const ShapeKey& key);
 // Volume of a collider's shape at a world scale (for the default centre of mass and inertia).
 float shapeVolume(const Collider& c, const Vector3& scale);
 // Builds the Bullet shape of a collider at a world scale (wheels have none).

@@ -169,7 +169,8 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
     c.normalForce = std::max(0.f, n);
 
     // Tyre frame on the ground, with steering.
-    const Quaternion steered = wp.rotation * Quaternion::angleAxis(w->steerAngle, Vector3::up());
+    const Quaternion steered =
+        w->steerAngle != 0.f ? wp.rotation * Quaternion::angleAxis(w->steerAngle, Vector3::up()) : wp.rotation;
     btVector3 fwd = toBt(steered * Vector3::forward());
     fwd -= normal * fwd.dot(normal);
     c.fwd = fwd.length2() > 1e-8f ? fwd.normalized() : btVector3(0, 0, 1);

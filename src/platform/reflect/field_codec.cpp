@@ -73,7 +73,7 @@ bool FieldReader::expected(std::string_view what, const json& found) {
   return fail("expected " + std::string(what) + ", found " + briefJson(found));
 }
 
-bool FieldReader::readRef(const json& v, std::type_index wanted, bool (*matches)(const Component&),
+bool FieldReader::readRef(const json& v, std::type_index wanted, bool (*matches)(const Component&, const TypeInfo&),
                           std::function<void(GameObject*, Component*)> assign) {
   if (v.is_null()) {
     if (assign) assign(nullptr, nullptr);

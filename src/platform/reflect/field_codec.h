@@ -83,7 +83,7 @@ struct RefFixup {
   int handleComponent = -1;   // copies: index of the component on that object
   int handleExternal = -1;    // copies: an object outside the copied tree (FieldWriter table)
   // Object references: null. Component references: is this component a wanted one?
-  bool (*matches)(const Component&) = nullptr;
+  bool (*matches)(const Component&, const TypeInfo&) = nullptr;
   std::type_index wanted = typeid(void);
   std::function<void(GameObject*, Component*)> assign;
   int owner = -1;  // the loader's id of the object holding the field
@@ -98,7 +98,7 @@ class FieldReader {
       : file_(std::move(file)), assets_(assets) {}
 
   // ---- context (what messages name) ----
-  void setFile(std::string file) { file_ = std::move(file); }
+  void setFile(std::string_view file) { file_.assign(file); }
   // The object whose fields follow; ids are the loader's, handed back in fix-ups.
   void setObject(std::string objectPath, int ownerId = -1, int scopeId = -1) {
     objectPath_ = std::move(objectPath);
@@ -107,6 +107,12 @@ class FieldReader {
   }
   void setScope(int scopeId) { scope_ = scopeId; }
   void setField(std::string_view field) { field_.assign(field); }
+  // "Type.field", written in place (no string built per field).
+  void setField(std::string_view type, std::string_view field) {
+    field_.assign(type);
+    field_ += '.';
+    field_ += field;
+  }
   const std::string& file() const { return file_; }
   const std::string& objectPath() const { return objectPath_; }
   const std::string& field() const { return field_; }
@@ -138,7 +144,7 @@ class FieldReader {
   // ---- references ----
   // Reads a reference value (null, a path, or a copy handle) and records a fix-up that calls
   // `assign` once the target exists. `matches` is null for object references.
-  bool readRef(const nlohmann::json& v, std::type_index wanted, bool (*matches)(const Component&),
+  bool readRef(const nlohmann::json& v, std::type_index wanted, bool (*matches)(const Component&, const TypeInfo&),
                std::function<void(GameObject*, Component*)> assign);
   std::vector<RefFixup>& fixups() { return fixups_; }
   // Copies accept the handles FieldWriter writes for them.
@@ -336,9 +342,10 @@ struct FieldCodec<Ref<GameObject>> {
   static void write(const Ref<GameObject>& value, nlohmann::json& out, FieldWriter& w);
 };
 
+// Through the type description `type` of c (the component may not be attached yet).
 template <typename T>
-bool isComponentOf(const Component& c) {
-  return dynamic_cast<const T*>(&c) != nullptr;
+bool isComponentOf(const Component& c, const TypeInfo& type) {
+  return componentAs<const T>(const_cast<Component*>(&c), type) != nullptr;
 }
 
 template <typename T>

@@ -73,6 +73,8 @@ enum CallbackBits : uint32_t {
   kOnGUI = 1u << 3,
   kOnAnimatorIK = 1u << 4,
   kOnPointer = 1u << 5,  // onPointerEnter or onPointerExit
+  kOnTrigger = 1u << 6,    // any of onTriggerEnter/Stay/Exit
+  kOnCollision = 1u << 7,  // any of onCollisionEnter/Stay/Exit
 };
 
 struct TypeInfo {

@@ -181,6 +181,12 @@ AssetLibrary::TemplateEntry& AssetLibrary::loadTemplate(std::string_view name) {
   return e;
 }
 
+std::vector<std::string> AssetLibrary::templatesRead() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : templates_) out.push_back(name);
+  return out;
+}
+
 std::shared_ptr<const PreparedTree> AssetLibrary::templateTree(std::string_view name, std::string& error) {
   TemplateEntry& e = loadTemplate(name);
   switch (e.state) {
@@ -245,7 +251,8 @@ std::shared_ptr<PreparedTree> AssetLibrary::prepareScene(std::string_view name, 
   auto tree = std::make_shared<PreparedTree>();
   tree->file = file;
   tree->document = doc;
-  if (!sceneio::prepareObjects(*this, objects == doc->end() ? kNoObjects : *objects, false, *tree, error))
+  if (!sceneio::prepareObjects(*this, objects == doc->end() ? kNoObjects : *objects, false, *tree, error, {},
+                               &tree->read))
     return nullptr;
   return tree;
 }
@@ -273,7 +280,7 @@ bool JsonSceneSource::build(World& world, Scene& scene) {
   }
   const std::shared_ptr<PreparedTree> tree = std::move(it->second);
   prepared_.erase(it);
-  sceneio::buildTree(world, scene, nullptr, *tree, assets_);
+  sceneio::buildTree(world, scene, nullptr, *tree, assets_, std::move(tree->read));
   return true;
 }
 

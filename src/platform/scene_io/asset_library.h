@@ -82,6 +82,8 @@ class AssetLibrary : public AssetSource {
   const std::vector<std::string>& layerNames() const { return layers_; }
   const std::vector<std::string>& tags() const { return tags_; }
   const std::vector<std::string>& qualityLevels() const { return qualityLevels_; }
+  // Every template read so far (loaded or refused), for measuring what a load reads.
+  std::vector<std::string> templatesRead() const;
   const nlohmann::json& inputAxes() const { return inputAxes_; }
   // -1 for a name that is not a layer.
   int layerFromName(std::string_view name) const;

@@ -85,7 +85,7 @@ GameObject* copyObjectTree(World& world, const GameObject& original, Scene& scen
       for (const FieldInfo& f : c->typeInfo().fields) {
         const auto v = fields[i][k].find(f.name);
         if (v == fields[i][k].end()) continue;
-        reader.setField(c->typeInfo().name + "." + f.name);
+        reader.setField(c->typeInfo().name, f.name);
         if (!f.read(*c, *v, reader)) {
           Log::error("{}", reader.error());
           reader.clearError();
@@ -107,7 +107,7 @@ GameObject* copyObjectTree(World& world, const GameObject& original, Scene& scen
       Log::error("{}: a copy cannot follow the path \"{}\"", f.where, f.path);
       continue;
     }
-    if (f.matches && (!component || !f.matches(*component))) component = nullptr;
+    if (f.matches && (!component || !f.matches(*component, component->typeInfo()))) component = nullptr;
     f.assign(target, component);
   }
   world.endBuild();

@@ -125,7 +125,7 @@ bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceA
   for (size_t k = 0; k < specs.size(); ++k) {
     if (!f.componentName.empty() && specs[k].type->name != f.componentName) continue;
     const Component* c = instanceAt(node, k);
-    if (c && f.matches(*c)) {
+    if (c && f.matches(*c, *specs[k].type)) {
       component = int(k);
       return true;
     }
@@ -575,7 +575,8 @@ bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, s
 
 // Reads every field into a scratch instance of its component (never attached to anything), then
 // checks every reference against the tree.
-bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
+bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
+              std::unique_ptr<PreparedTree::Read>* keep) {
   std::vector<std::vector<std::unique_ptr<Component>>> scratch(t.nodes.size());
   FieldReader r(t.file, &assets);
   for (size_t i = 0; i < t.nodes.size(); ++i) {
@@ -587,7 +588,7 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
       for (const FieldValue& fv : spec.fields) {
         r.setFile(*fv.file);
         r.setScope(fv.scope);
-        r.setField(spec.type->name + "." + fv.info->name);
+        r.setField(spec.type->name, fv.info->name);
         if (!fv.info->read(*inst, *fv.value, r)) {
           error = r.error();
           return false;
@@ -602,13 +603,37 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error) {
     int node = -1, component = -1;
     if (!resolveFixup(t, f, instanceAt, node, component, error)) return false;
   }
+  if (keep) *keep = std::make_unique<PreparedTree::Read>(PreparedTree::Read{std::move(scratch), std::move(r.fixups())});
   return true;
+}
+
+// Reads every value of the tree into its built components.
+void readValues(const PreparedTree& t, const std::vector<std::vector<Component*>>& components, FieldReader& r) {
+  for (size_t i = 0; i < t.nodes.size(); ++i) {
+    const NodeSpec& n = t.nodes[i];
+    if (n.components.empty()) continue;
+    r.setObject(t.pathOf(int(i)), int(i));
+    for (size_t k = 0; k < n.components.size(); ++k) {
+      Component* c = components[i][k];
+      if (!c) continue;
+      const ComponentSpec& spec = n.components[k];
+      for (const FieldValue& fv : spec.fields) {
+        r.setFile(*fv.file);
+        r.setScope(fv.scope);
+        r.setField(spec.type->name, fv.info->name);
+        if (!fv.info->read(*c, *fv.value, r)) {
+          Log::error("{} (while building a checked tree)", r.error());
+          r.clearError();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
 
 bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, PreparedTree& tree, std::string& error,
-                    std::string_view defaultName) {
+                    std::string_view defaultName, std::unique_ptr<PreparedTree::Read>* read) {
   Loader loader(assets, tree, single);
   const int scope = loader.newScope();
   if (single) {
@@ -628,13 +653,13 @@ bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, Prep
       tree.scopes[size_t(scope)].roots.push_back(id);
     }
   }
-  return validate(assets, tree, error);
+  return validate(assets, tree, error, read);
 }
 
 // ---------------------------------------------------------------- building
 
 std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent, const PreparedTree& t,
-                                   AssetLibrary& assets) {
+                                   AssetLibrary& assets, std::unique_ptr<PreparedTree::Read> read) {
   world.beginBuild();
   std::vector<GameObject*> objects(t.nodes.size(), nullptr);
   std::vector<std::vector<Component*>> components(t.nodes.size());
@@ -648,8 +673,9 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
     o->transform().setLocalRotation(n.rotation);
     o->transform().setLocalScale(n.scale);
     if (!n.active) o->setActive(false);
-    for (const ComponentSpec& spec : n.components) {
-      Component* c = o->addComponent(*spec.type);
+    for (size_t k = 0; k < n.components.size(); ++k) {
+      const ComponentSpec& spec = n.components[k];
+      Component* c = read ? o->addComponent(std::move(read->components[i][k]), *spec.type) : o->addComponent(*spec.type);
       if (c && !spec.enabled) c->setEnabled(false);
       components[i].push_back(c);
     }
@@ -658,25 +684,10 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
 
   // Values were checked when the tree was prepared; a refusal here is a bug worth a loud line.
   FieldReader r(t.file, &assets);
-  for (size_t i = 0; i < t.nodes.size(); ++i) {
-    const NodeSpec& n = t.nodes[i];
-    if (n.components.empty()) continue;
-    r.setObject(t.pathOf(int(i)), int(i));
-    for (size_t k = 0; k < n.components.size(); ++k) {
-      Component* c = components[i][k];
-      if (!c) continue;
-      const ComponentSpec& spec = n.components[k];
-      for (const FieldValue& fv : spec.fields) {
-        r.setFile(*fv.file);
-        r.setScope(fv.scope);
-        r.setField(spec.type->name + "." + fv.info->name);
-        if (!fv.info->read(*c, *fv.value, r)) {
-          Log::error("{} (while building a checked tree)", r.error());
-          r.clearError();
-        }
-      }
-    }
-  }
+  if (read)
+    r.fixups() = std::move(read->fixups);
+  else
+    readValues(t, components, r);
   auto instanceAt = [&components](int node, size_t k) -> const Component* { return components[size_t(node)][k]; };
   for (const RefFixup& f : r.fixups()) {
     int node = -1, component = -1;

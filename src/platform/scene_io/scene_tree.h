@@ -80,18 +80,31 @@ struct PreparedTree {
   std::vector<std::shared_ptr<const PreparedTree>> uses;
   std::vector<ParameterSpec> parameters;  // templates: what their instances may set by name
 
+  // What checking the file read: every component with its values, and the references still to be
+  // pointed at built objects. A scene's one build takes them instead of reading its file again.
+  struct Read {
+    std::vector<std::vector<std::unique_ptr<Component>>> components;  // by node, in spec order
+    std::vector<RefFixup> fixups;
+  };
+  std::unique_ptr<Read> read;  // scenes, until their build
+
   std::string pathOf(int node) const;  // "/Root/Child"
 };
 
 // Reads a document into `tree` (objects: an array of objects, or one object for a template,
 // named `defaultName` when it has no name, which may declare "parameters") and checks every value
 // and reference. false with one message in `error`.
+// With `read`, what the check read is kept there for the build (a scene, built once; templates,
+// built many times, read their values at each build and keep nothing).
 bool prepareObjects(AssetLibrary& assets, const nlohmann::json& objects, bool single, PreparedTree& tree,
-                    std::string& error, std::string_view defaultName = {});
+                    std::string& error, std::string_view defaultName = {},
+                    std::unique_ptr<PreparedTree::Read>* read = nullptr);
 
-// Creates the prepared objects under `parent` (or as roots of `scene`); returns the roots.
+// Creates the prepared objects under `parent` (or as roots of `scene`); returns the roots. With
+// `read` (from prepareObjects) its components are attached as they are, and values are not read
+// again.
 std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent, const PreparedTree& tree,
-                                   AssetLibrary& assets);
+                                   AssetLibrary& assets, std::unique_ptr<PreparedTree::Read> read = nullptr);
 
 }  // namespace sceneio
 }  // namespace qz
