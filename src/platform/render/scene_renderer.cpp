@@ -35,7 +35,7 @@ namespace qz {
 
 namespace {
 
-const char* kMeshVS = R"(#version 330 core
+const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -65,7 +65,10 @@ void main() {
 }
 )";
 
-const char* kMeshFS = R"(#version 330 core
+// Built once per surface kind, fog mode and shadow switch (SURFACE, FOG, SHADOWS are defined
+// in front of it): a software rasteriser runs both sides of every branch, so what a draw does
+// not need is compiled out rather than switched off by a uniform.
+const char* kMeshFS = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
@@ -81,23 +84,24 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uLit;
-uniform int uShadows;
 uniform vec3 uCamPos;
-uniform vec4 uFog;      // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec3 uFog;      // start, end, density of the FOG mode (0 off, 1 linear, 2 exp, 3 exp2)
 uniform vec3 uFogColor;
-uniform int uSurface;   // 0 plain, 1 asphalt, 2 facade, 3 finish line
 uniform vec3 uExtent;   // the box's size in metres (its mesh spans -0.5..0.5)
 uniform vec4 uHoles[8]; // crossing roads on an asphalt box: x0, z0, x1, z1 in its metres
 uniform int uHoleCount;
 uniform int uNight;
 out vec4 fragColor;
+#if SHADOWS
 float shadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One lookup: the map's linear filter already compares and blends the four nearest texels.
   return texture(uShadow, vec3(p.xy, p.z - 0.0015));
 }
+#endif
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+#if SURFACE == 1
 vec3 asphalt(vec3 base) {
   vec3 m = vLocal * uExtent;
   bool alongX = uExtent.x > uExtent.z;
@@ -126,6 +130,7 @@ vec3 asphalt(vec3 base) {
   }
   return mix(c, ink, paint * 0.85);
 }
+#elif SURFACE == 2
 // Windows per bay and floor; `glow` is the light a lit window gives at night.
 vec3 facade(vec3 base, out vec3 glow) {
   glow = vec3(0.0);
@@ -149,11 +154,13 @@ vec3 facade(vec3 base, out vec3 glow) {
   }
   return mix(vec3(0.25, 0.33, 0.42), vec3(0.55, 0.66, 0.76), f.y) * (0.85 + 0.3 * lit);
 }
+#elif SURFACE == 3
 vec3 finishLine(vec3 base) {
   vec3 m = vLocal * uExtent;
   vec2 q = floor(m.xz / 0.6);
   return mod(q.x + q.y, 2.0) < 1.0 ? vec3(0.92) : vec3(0.06);
 }
+#endif
 void main() {
   vec4 base = texture(uTex, vUV) * uColor * vColor;
   if (uPaint.a > 0.5) {
@@ -161,25 +168,38 @@ void main() {
     base.rgb = uPaint.rgb * clamp(0.35 + l * 0.9, 0.0, 1.25) + vec3(max(l - 0.85, 0.0));
   }
   vec3 glow = vec3(0.0);
-  if (uSurface == 1 && vLocalNormal.y > 0.5) base.rgb = asphalt(base.rgb);
-  else if (uSurface == 2) base.rgb = facade(base.rgb, glow);
-  else if (uSurface == 3 && vLocalNormal.y > 0.5) base.rgb = finishLine(base.rgb);
+#if SURFACE == 1
+  if (vLocalNormal.y > 0.5) base.rgb = asphalt(base.rgb);
+#elif SURFACE == 2
+  base.rgb = facade(base.rgb, glow);
+#elif SURFACE == 3
+  if (vLocalNormal.y > 0.5) base.rgb = finishLine(base.rgb);
+#endif
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float d = max(dot(n, -uLightDir), 0.0);
+#if SHADOWS
     // Surfaces turned away from the sun get no direct light, so they need no shadow lookup.
-    float sh = uShadows == 1 && d > 0.0 ? mix(0.35, 1.0, shadowAt()) : 1.0;
+    float sh = d > 0.0 ? mix(0.35, 1.0, shadowAt()) : 1.0;
+#else
+    float sh = 1.0;
+#endif
     c = base.rgb * (uAmbient + uLightColor * d * sh);
   }
   c += glow;
-  if (uFog.x > 0.5) {
-    float dist = length(vWorld - uCamPos);
-    float f = uFog.x < 1.5 ? clamp((uFog.z - dist) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0)
-            : uFog.x < 2.5 ? exp(-uFog.w * dist) : exp(-pow(uFog.w * dist, 2.0));
-    c = mix(uFogColor, c, f);
-  }
+#if FOG
+  float dist = length(vWorld - uCamPos);
+#if FOG == 1
+  float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-uFog.z * dist);
+#else
+  float f = exp(-pow(uFog.z * dist, 2.0));
+#endif
+  c = mix(uFogColor, c, f);
+#endif
   fragColor = vec4(c, base.a);
 }
 )";
@@ -324,8 +344,22 @@ SceneRenderer::~SceneRenderer() {
   if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
 }
 
+ShaderProgram* SceneRenderer::meshShader(int surface, int fog, bool shadows) {
+  const int key = (surface * 4 + fog) * 2 + (shadows ? 1 : 0);
+  if (surface < 0 || surface > 3 || fog < 0 || fog > 3) return nullptr;
+  ShaderProgram& program = meshShaders_[size_t(key)];
+  if (!meshShaderTried_[size_t(key)]) {
+    meshShaderTried_[size_t(key)] = true;
+    const std::string head = "#version 330 core\n#define SURFACE " + std::to_string(surface) + "\n#define FOG " +
+                             std::to_string(fog) + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+    const std::string vs = "#version 330 core\n" + std::string(kMeshVS), fs = head + kMeshFS;
+    program.build("mesh " + std::to_string(key), vs.c_str(), fs.c_str());
+  }
+  return program.id() ? &program : nullptr;
+}
+
 bool SceneRenderer::init() {
-  if (!meshShader_.build("mesh", kMeshVS, kMeshFS) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
+  if (!meshShader(0, 0, false) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
       !spriteShader_.build("sprite", kSpriteVS, kSpriteFS) || !skyShader_.build("sky", kSkyVS, kSkyFS))
     return false;
   roadLayer_ = LayerMask::nameToLayer("Road");
@@ -878,53 +912,64 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
     glDepthMask(GL_TRUE);
   }
 
-  meshShader_.use();
-  meshShader_.set("uViewProj", v.viewProj);
-  meshShader_.set("uLightViewProj", lightViewProj_);
-  meshShader_.set("uLightDir", sun_.direction.normalized());
-  meshShader_.set("uLightColor", Vector3{sun_.color.r, sun_.color.g, sun_.color.b});
-  const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
-  if (sky_.night)
-    meshShader_.set("uAmbient", Vector3{0.09f, 0.1f, 0.15f});
-  else
-    meshShader_.set("uAmbient", Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)});
-  meshShader_.set("uShadows", shadowsOn_ ? 1 : 0);
-  meshShader_.set("uCamPos", v.position);
-  float fogMode = !RenderSettings::fog ? 0.f
-                  : RenderSettings::fogMode == FogMode::Linear      ? 1.f
-                  : RenderSettings::fogMode == FogMode::Exponential ? 2.f
-                                                                    : 3.f;
   float fogStart = RenderSettings::fogStartDistance, fogEnd = RenderSettings::fogEndDistance;
+  int fogMode = !RenderSettings::fog ? 0
+                : RenderSettings::fogMode == FogMode::Linear      ? 1
+                : RenderSettings::fogMode == FogMode::Exponential ? 2
+                                                                  : 3;
   Color fc = RenderSettings::fogColor;
   if (!RenderSettings::fog && sky_.fromScene && sky_.fogEnd > sky_.fogStart) {
     // The scene's sky: far things fade into its horizon.
-    fogMode = 1.f, fogStart = sky_.fogStart, fogEnd = sky_.fogEnd, fc = sky_.horizon;
+    fogMode = 1, fogStart = sky_.fogStart, fogEnd = sky_.fogEnd, fc = sky_.horizon;
   }
-  glUniform4f(meshShader_.location("uFog"), v.minimap ? 0.f : fogMode, fogStart, fogEnd, RenderSettings::fogDensity);
-  meshShader_.set("uNight", sky_.night ? 1 : 0);
-  meshShader_.set("uFogColor", Vector3{fc.r, fc.g, fc.b});
-  meshShader_.set("uTex", 0);
-  meshShader_.set("uShadow", 1);
+  if (v.minimap) fogMode = 0;
+  const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+  const Vector3 ambient = sky_.night ? Vector3{0.09f, 0.1f, 0.15f}
+                                     : Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
 
+  // Each program takes this view's settings when it is first used in the pass.
+  std::array<bool, kMeshVariants> prepared{};
+  ShaderProgram* current = nullptr;
+  auto bind = [&](int surface) -> ShaderProgram* {
+    ShaderProgram* p = meshShader(surface, fogMode, shadowsOn_);
+    if (!p || p == current) return p;
+    current = p;
+    p->use();
+    const size_t slot = size_t(p - meshShaders_.data());
+    if (prepared[slot]) return p;
+    prepared[slot] = true;
+    p->set("uViewProj", v.viewProj);
+    p->set("uLightViewProj", lightViewProj_);
+    p->set("uLightDir", sun_.direction.normalized());
+    p->set("uLightColor", Vector3{sun_.color.r, sun_.color.g, sun_.color.b});
+    p->set("uAmbient", ambient);
+    p->set("uCamPos", v.position);
+    p->set("uFog", Vector3{fogStart, fogEnd, RenderSettings::fogDensity});
+    p->set("uNight", sky_.night ? 1 : 0);
+    p->set("uFogColor", Vector3{fc.r, fc.g, fc.b});
+    p->set("uTex", 0);
+    p->set("uShadow", 1);
+    return p;
+  };
+
   for (const DrawItem* item : list) {
     const GpuMesh* gpu = meshes_.get(item->mesh);
-    if (!gpu) continue;
-    meshShader_.set("uModel", item->model);
-    meshShader_.set("uNormalMat", normalMatrix(item->model));
-    meshShader_.set("uColor", item->color);
-    meshShader_.set("uPaint", item->paint);
-    meshShader_.set("uSurface", item->surface);
+    ShaderProgram* p = gpu ? bind(item->surface) : nullptr;
+    if (!p) continue;
+    p->set("uModel", item->model);
+    p->set("uNormalMat", normalMatrix(item->model));
+    p->set("uColor", item->color);
+    p->set("uPaint", item->paint);
     if (item->surface) {
-      meshShader_.set("uExtent", item->extent);
-      meshShader_.set("uHoleCount", item->holeCount);
-      if (item->holeCount) glUniform4fv(meshShader_.location("uHoles"), item->holeCount, item->holes.data());
+      p->set("uExtent", item->extent);
+      p->set("uHoleCount", item->holeCount);
+      if (item->holeCount) glUniform4fv(p->location("uHoles"), item->holeCount, item->holes.data());
     }
-    meshShader_.set("uLit", item->lit ? 1 : 0);
-    glUniform4f(meshShader_.location("uUVTransform"), item->uvScale.x, item->uvScale.y, item->uvOffset.x,
-                item->uvOffset.y);
+    p->set("uLit", item->lit ? 1 : 0);
+    glUniform4f(p->location("uUVTransform"), item->uvScale.x, item->uvScale.y, item->uvOffset.x, item->uvOffset.y);
     glBindTexture(GL_TEXTURE_2D, item->glTexture ? item->glTexture : textures_.get(item->texture));
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);

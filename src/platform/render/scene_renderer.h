@@ -113,6 +113,9 @@ class SceneRenderer {
   void renderShadowMap(const View& v);
   void drawView(World& world, View& v);
   void drawItems(const View& v, bool transparent);
+  // The mesh program for a surface kind, fog mode (0 off, 1 linear, 2 exp, 3 exp2) and shadow
+  // switch, built on first use; null when the driver refused it.
+  ShaderProgram* meshShader(int surface, int fog, bool shadows);
   void drawSky(const View& v);
   // How a box is painted (its SurfacePattern, or asphalt on the road layer) and its size.
   void classifySurface(const GameObject& o, DrawItem& item) const;
@@ -127,7 +130,9 @@ class SceneRenderer {
   MeshCache meshes_;
   ModelCache models_;
   TextureCache textures_;
-  ShaderProgram meshShader_;
+  static constexpr int kMeshVariants = 4 * 4 * 2;
+  std::array<ShaderProgram, kMeshVariants> meshShaders_;
+  std::array<bool, kMeshVariants> meshShaderTried_{};
   ShaderProgram shadowShader_;
   ShaderProgram spriteShader_;
   ShaderProgram skyShader_;
