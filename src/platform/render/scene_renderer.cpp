@@ -91,6 +91,7 @@ uniform vec3 uExtent;   // the box's size in metres (its mesh spans -0.5..0.5)
 uniform vec4 uHoles[8]; // crossing roads on an asphalt box: x0, z0, x1, z1 in its metres
 uniform int uHoleCount;
 uniform int uNight;
+uniform sampler2D uAsphaltGrain;  // patches and grain of one asphalt tile, baked at load
 out vec4 fragColor;
 #if SHADOWS
 float shadowAt() {
@@ -101,16 +102,14 @@ float shadowAt() {
 }
 #endif
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+const float ASPHALT_TILE_INV = 1.0 / 25.0;
 #if SURFACE == 1
 vec3 asphalt(vec3 base) {
   vec3 m = vLocal * uExtent;
   bool alongX = uExtent.x > uExtent.z;
   float along = alongX ? m.x : m.z, across = alongX ? m.z : m.x;
   float halfW = (alongX ? uExtent.z : uExtent.x) * 0.5;
-  vec2 g = vWorld.xz * 0.4, i = floor(g), f = fract(g);
-  f = f * f * (3.0 - 2.0 * f);
-  float patch = mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-  vec3 c = vec3(0.17, 0.175, 0.185) + (patch - 0.5) * 0.05 + (hash(floor(vWorld.xz * 18.0)) - 0.5) * 0.025;
+  vec3 c = vec3(0.17, 0.175, 0.185) + (texture(uAsphaltGrain, vWorld.xz * ASPHALT_TILE_INV).r - 0.5) * 0.075;
   float toCrossing = 1e6;
   for (int i = 0; i < uHoleCount; ++i) {
     vec4 h = uHoles[i];
@@ -206,18 +205,20 @@ void main() {
 
 // The sky behind everything: a gradient from the horizon to the zenith, the sun's disc and glow
 // (the moon and stars at night), on a triangle that covers the view.
+// The point on the far plane is linear across the screen, so it is found per corner, not per pixel.
 const char* kSkyVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
-  vNdc = aPos.xy;
+  vFar = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
   gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
 )";
 
-const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+// NIGHT is defined in front of it: stars only in the night's program.
+const char* kSkyFS = R"(
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -225,24 +226,30 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;   // towards the sun
 uniform vec3 uSunColor;
 uniform float uSunCos;  // cosine of the disc's angular radius
-uniform int uNight;
 out vec4 fragColor;
 float hash(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCamPos);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
   float h = dir.y;
-  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.5))
+  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(h, 0.0, 1.0)))
                     : mix(uHorizon, uGround, clamp(-h * 8.0, 0.0, 1.0));
+  // The sun's glow, s^48 and s^6, by squaring.
   float s = max(dot(dir, uSunDir), 0.0);
-  c += uSunColor * (pow(s, 48.0) * 0.45 + pow(s, 6.0) * 0.12) * (uNight == 1 ? 0.25 : 1.0);
+  float s2 = s * s, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+  float glow = s16 * s16 * s16 * 0.45 + s4 * s2 * 0.12;
   float disc = smoothstep(uSunCos - 0.00025, uSunCos + 0.00015, s);
-  c = mix(c, uNight == 1 ? vec3(0.85, 0.88, 0.95) : uSunColor * 1.25 + vec3(0.2), disc);
-  if (uNight == 1 && h > 0.04) {
+#if NIGHT
+  c += uSunColor * glow * 0.25;
+  c = mix(c, vec3(0.85, 0.88, 0.95), disc);
+  if (h > 0.04) {
     vec3 cell = floor(dir * 220.0);
     float star = hash(cell);
     if (star > 0.996) c += vec3(0.7) * (star - 0.996) * 250.0 * clamp(h * 4.0, 0.0, 1.0);
   }
+#else
+  c += uSunColor * glow;
+  c = mix(c, uSunColor * 1.25 + vec3(0.2), disc);
+#endif
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -299,6 +306,52 @@ Matrix4x4 ortho(float halfWidth, float halfHeight, float n, float f) {
   return m;
 }
 
+// The asphalt's look, baked once instead of hashed per pixel: value noise of 2.5 m patches plus
+// a grain of 18 cells a metre, over a tile of kAsphaltTile metres (the shader's ASPHALT_TILE_INV)
+// that repeats. Both lattices wrap at the tile's edge, so the tile joins without a seam.
+constexpr int kAsphaltTile = 25, kGrainPerMetre = 18, kTexels = kAsphaltTile * kGrainPerMetre;
+constexpr float kPatchPerMetre = 0.4f;
+
+float latticeHash(float x, float y) {
+  const float v = std::sin(x * 127.1f + y * 311.7f) * 43758.5453f;
+  return v - std::floor(v);
+}
+
+GLuint bakeAsphaltGrain() {
+  const int patches = int(std::lround(float(kAsphaltTile) * kPatchPerMetre));
+  auto patchHash = [&](int x, int y) { return latticeHash(float(x % patches), float(y % patches)); };
+  std::vector<unsigned char> texels(size_t(kTexels) * kTexels);
+  for (int ty = 0; ty < kTexels; ++ty)
+    for (int tx = 0; tx < kTexels; ++tx) {
+      // The patch noise at the grain cell's centre, with the smooth step between lattice points.
+      const float gx = (float(tx) + 0.5f) / float(kGrainPerMetre) * kPatchPerMetre;
+      const float gy = (float(ty) + 0.5f) / float(kGrainPerMetre) * kPatchPerMetre;
+      const int ix = int(gx), iy = int(gy);
+      float fx = gx - float(ix), fy = gy - float(iy);
+      fx = fx * fx * (3.f - 2.f * fx), fy = fy * fy * (3.f - 2.f * fy);
+      const float bottom = Mathf::lerp(patchHash(ix, iy), patchHash(ix + 1, iy), fx);
+      const float top = Mathf::lerp(patchHash(ix, iy + 1), patchHash(ix + 1, iy + 1), fx);
+      const float patch = Mathf::lerp(bottom, top, fy);
+      const float grain = latticeHash(float(tx), float(ty));
+      // (patch - 0.5) * 0.05 + (grain - 0.5) * 0.025, as 0..1 of a 0.075 span around the base.
+      const float n = ((patch - 0.5f) * 0.05f + (grain - 0.5f) * 0.025f) / 0.075f + 0.5f;
+      texels[size_t(ty) * kTexels + size_t(tx)] = static_cast<unsigned char>(std::lround(std::clamp(n, 0.f, 1.f) * 255.f));
+    }
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kTexels, kTexels, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Nearest, as the per-pixel grain was: one cell a texel.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return tex;
+}
+
 Matrix4x4 normalMatrix(const Matrix4x4& model) {
   Matrix4x4 inv;
   if (!model.tryInverse(inv)) return Matrix4x4::identity();
@@ -342,6 +395,7 @@ SceneRenderer::~SceneRenderer() {
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
   if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
+  if (asphaltGrain_) glDeleteTextures(1, &asphaltGrain_);
 }
 
 ShaderProgram* SceneRenderer::meshShader(int surface, int fog, bool shadows) {
@@ -360,7 +414,9 @@ ShaderProgram* SceneRenderer::meshShader(int surface, int fog, bool shadows) {
 
 bool SceneRenderer::init() {
   if (!meshShader(0, 0, false) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
-      !spriteShader_.build("sprite", kSpriteVS, kSpriteFS) || !skyShader_.build("sky", kSkyVS, kSkyFS))
+      !spriteShader_.build("sprite", kSpriteVS, kSpriteFS) ||
+      !skyShaders_[0].build("sky", kSkyVS, (std::string("#version 330 core\n#define NIGHT 0\n") + kSkyFS).c_str()) ||
+      !skyShaders_[1].build("night sky", kSkyVS, (std::string("#version 330 core\n#define NIGHT 1\n") + kSkyFS).c_str()))
     return false;
   roadLayer_ = LayerMask::nameToLayer("Road");
 
@@ -396,6 +452,7 @@ bool SceneRenderer::init() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(20));
   glBindVertexArray(0);
 
+  asphaltGrain_ = bakeAsphaltGrain();
   cube_ = Mesh::cube(1.f);
   sphere_ = Mesh::sphere(0.5f, 16, 10);
   cylinder_ = Mesh::cylinder(0.5f, 2.f, 16);
@@ -823,17 +880,17 @@ void SceneRenderer::drawSky(const View& v) {
   Matrix4x4 inv;
   if (!v.viewProj.tryInverse(inv)) return;
   const SpriteVertex tri[3] = {{-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 0, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 0, 1, 1, 1, 1}};
-  skyShader_.use();
-  skyShader_.set("uInvViewProj", inv);
-  skyShader_.set("uCamPos", v.position);
-  skyShader_.set("uZenith", Vector3{look.zenith.r, look.zenith.g, look.zenith.b});
-  skyShader_.set("uHorizon", Vector3{look.horizon.r, look.horizon.g, look.horizon.b});
-  skyShader_.set("uGround", Vector3{look.ground.r, look.ground.g, look.ground.b});
-  skyShader_.set("uSunDir", (sun_.direction * -1.f).normalized());
+  ShaderProgram& sky = skyShaders_[look.night ? 1 : 0];
+  sky.use();
+  sky.set("uInvViewProj", inv);
+  sky.set("uCamPos", v.position);
+  sky.set("uZenith", Vector3{look.zenith.r, look.zenith.g, look.zenith.b});
+  sky.set("uHorizon", Vector3{look.horizon.r, look.horizon.g, look.horizon.b});
+  sky.set("uGround", Vector3{look.ground.r, look.ground.g, look.ground.b});
+  sky.set("uSunDir", (sun_.direction * -1.f).normalized());
   const Color sc = look.night ? Color{0.7f, 0.75f, 0.9f, 1} : Color{1.f, 0.93f, 0.78f, 1};
-  skyShader_.set("uSunColor", Vector3{sc.r, sc.g, sc.b});
-  skyShader_.set("uSunCos", std::cos(look.sunSize * 0.5f * Mathf::Deg2Rad));
-  skyShader_.set("uNight", look.night ? 1 : 0);
+  sky.set("uSunColor", Vector3{sc.r, sc.g, sc.b});
+  sky.set("uSunCos", std::cos(look.sunSize * 0.5f * Mathf::Deg2Rad));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -884,6 +941,13 @@ void SceneRenderer::renderShadowMap(const View& v) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool SceneRenderer::reachesShadowMap(const Bounds& b) const {
+  // The light's projection is affine (orthographic), so the box stays a box in its space.
+  const Bounds l = transformBounds(lightViewProj_, b);
+  // The map's square, and nearer to the light than its far plane.
+  return l.min().x < 1.f && l.max().x > -1.f && l.min().y < 1.f && l.max().y > -1.f && l.min().z < 1.f;
+}
+
 void SceneRenderer::drawItems(const View& v, bool transparent) {
   std::vector<const DrawItem*> list;
   for (const DrawItem& item : items_) {
@@ -928,13 +992,15 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
                                      : Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, asphaltGrain_);
   glActiveTexture(GL_TEXTURE0);
 
   // Each program takes this view's settings when it is first used in the pass.
   std::array<bool, kMeshVariants> prepared{};
   ShaderProgram* current = nullptr;
-  auto bind = [&](int surface) -> ShaderProgram* {
-    ShaderProgram* p = meshShader(surface, fogMode, shadowsOn_);
+  auto bind = [&](int surface, bool shadowed) -> ShaderProgram* {
+    ShaderProgram* p = meshShader(surface, fogMode, shadowed);
     if (!p || p == current) return p;
     current = p;
     p->use();
@@ -952,12 +1018,15 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
     p->set("uFogColor", Vector3{fc.r, fc.g, fc.b});
     p->set("uTex", 0);
     p->set("uShadow", 1);
+    p->set("uAsphaltGrain", 2);
     return p;
   };
 
   for (const DrawItem* item : list) {
     const GpuMesh* gpu = meshes_.get(item->mesh);
-    ShaderProgram* p = gpu ? bind(item->surface) : nullptr;
+    // Outside the shadow map every lookup would find light: those draws skip it.
+    const bool shadowed = shadowsOn_ && item->lit && reachesShadowMap(item->bounds);
+    ShaderProgram* p = gpu ? bind(item->surface, shadowed) : nullptr;
     if (!p) continue;
     p->set("uModel", item->model);
     p->set("uNormalMat", normalMatrix(item->model));

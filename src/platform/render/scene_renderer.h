@@ -113,6 +113,8 @@ class SceneRenderer {
   void renderShadowMap(const View& v);
   void drawView(World& world, View& v);
   void drawItems(const View& v, bool transparent);
+  // Whether any of a world-space box falls inside the shadow map last drawn.
+  bool reachesShadowMap(const Bounds& bounds) const;
   // The mesh program for a surface kind, fog mode (0 off, 1 linear, 2 exp, 3 exp2) and shadow
   // switch, built on first use; null when the driver refused it.
   ShaderProgram* meshShader(int surface, int fog, bool shadows);
@@ -135,10 +137,11 @@ class SceneRenderer {
   std::array<bool, kMeshVariants> meshShaderTried_{};
   ShaderProgram shadowShader_;
   ShaderProgram spriteShader_;
-  ShaderProgram skyShader_;
+  std::array<ShaderProgram, 2> skyShaders_;  // day, night
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 1024;  // the shadow distance is short (20 m at medium quality): 2 cm a texel
   GLuint spriteVao_ = 0, spriteVbo_ = 0;
+  GLuint asphaltGrain_ = 0;
   bool ready_ = false;
 
   std::shared_ptr<Mesh> cube_, sphere_, cylinder_;
