@@ -45,7 +45,6 @@ uniform mat4 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
-invariant gl_Position;  // the depth pass's positions, to the bit
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
@@ -266,18 +265,6 @@ const char* kShadowFS = R"(#version 330 core
 void main() {}
 )";
 
-// The view's depth before it is shaded, in the mesh program's own arithmetic.
-const char* kDepthVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-invariant gl_Position;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  gl_Position = uViewProj * w;
-}
-)";
-
 const char* kSpriteVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
@@ -427,7 +414,6 @@ ShaderProgram* SceneRenderer::meshShader(int surface, int fog, bool shadows) {
 
 bool SceneRenderer::init() {
   if (!meshShader(0, 0, false) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
-      !depthShader_.build("depth", kDepthVS, kShadowFS) ||
       !spriteShader_.build("sprite", kSpriteVS, kSpriteFS) ||
       !skyShaders_[0].build("sky", kSkyVS, (std::string("#version 330 core\n#define NIGHT 0\n") + kSkyFS).c_str()) ||
       !skyShaders_[1].build("night sky", kSkyVS, (std::string("#version 330 core\n#define NIGHT 1\n") + kSkyFS).c_str()))
@@ -981,30 +967,13 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   } else {
-    // Near to far, so the software rasteriser's depth test skips what is hidden.
+    // Near to far by centre, so the software rasteriser's depth test skips what is hidden: the
+    // ground and the long roads, centred far off, come after the cars and buildings on them.
     std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
-      return (a->bounds.center - v.position).sqrMagnitude() - a->bounds.extents.sqrMagnitude() <
-             (b->bounds.center - v.position).sqrMagnitude() - b->bounds.extents.sqrMagnitude();
+      return (a->bounds.center - v.position).sqrMagnitude() < (b->bounds.center - v.position).sqrMagnitude();
     });
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // The software rasteriser shades every fragment that passes the depth test at its time, and
-    // the ground and roads come first: the view's depth is laid down first, so each pixel is
-    // shaded once, by the surface that shows.
-    if (!v.minimap) {
-      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-      depthShader_.use();
-      depthShader_.set("uViewProj", v.viewProj);
-      for (const DrawItem* item : list) {
-        const GpuMesh* gpu = meshes_.get(item->mesh);
-        if (!gpu) continue;
-        depthShader_.set("uModel", item->model);
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-      }
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
   }
 
   float fogStart = RenderSettings::fogStartDistance, fogEnd = RenderSettings::fogEndDistance;

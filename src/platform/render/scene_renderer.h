@@ -136,7 +136,6 @@ class SceneRenderer {
   std::array<ShaderProgram, kMeshVariants> meshShaders_;
   std::array<bool, kMeshVariants> meshShaderTried_{};
   ShaderProgram shadowShader_;
-  ShaderProgram depthShader_;
   ShaderProgram spriteShader_;
   std::array<ShaderProgram, 2> skyShaders_;  // day, night
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
