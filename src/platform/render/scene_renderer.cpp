@@ -319,7 +319,10 @@ float latticeHash(float x, float y) {
 
 GLuint bakeAsphaltGrain() {
   const int patches = int(std::lround(float(kAsphaltTile) * kPatchPerMetre));
-  auto patchHash = [&](int x, int y) { return latticeHash(float(x % patches), float(y % patches)); };
+  std::vector<float> lattice(size_t(patches) * size_t(patches));
+  for (int y = 0; y < patches; ++y)
+    for (int x = 0; x < patches; ++x) lattice[size_t(y * patches + x)] = latticeHash(float(x), float(y));
+  auto patchHash = [&](int x, int y) { return lattice[size_t((y % patches) * patches + x % patches)]; };
   std::vector<unsigned char> texels(size_t(kTexels) * kTexels);
   for (int ty = 0; ty < kTexels; ++ty)
     for (int tx = 0; tx < kTexels; ++tx) {
