@@ -35,7 +35,7 @@ namespace qz {
 
 namespace {
 
-const char* kMeshVS = R"(#version 330 core
+const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -65,7 +65,10 @@ void main() {
 }
 )";
 
-const char* kMeshFS = R"(#version 330 core
+// Built once per surface kind, fog mode and shadow switch (SURFACE, FOG, SHADOWS are defined
+// in front of it): a software rasteriser runs both sides of every branch, so what a draw does
+// not need is compiled out rather than switched off by a uniform.
+const char* kMeshFS = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
@@ -81,11 +84,9 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uLit;
-uniform int uShadows;
 uniform vec3 uCamPos;
-uniform vec4 uFog;      // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec3 uFog;      // start, end, density of the FOG mode (0 off, 1 linear, 2 exp, 3 exp2)
 uniform vec3 uFogColor;
-uniform int uSurface;   // 0 plain, 1 asphalt, 2 facade, 3 finish line
 uniform vec3 uExtent;   // the box's size in metres (its mesh spans -0.5..0.5)
 uniform vec4 uHoles[8]; // crossing roads on an asphalt box: x0, z0, x1, z1 in its metres
 uniform int uHoleCount;
@@ -95,6 +96,7 @@ uniform vec3 uSpotPos[4];
 uniform vec3 uSpotDir[4];
 uniform vec3 uSpotColor[4];
 uniform vec2 uSpotCone[4];
+uniform sampler2D uAsphaltGrain;  // patches and grain of one asphalt tile, baked at load
 out vec4 fragColor;
 // Light a surface gets from the spot lights. Lamps sit low, so the road ahead takes their light
 // at a grazing angle: the angle term is widened, or the pool on the road would barely show.
@@ -110,22 +112,23 @@ vec3 spotLight(vec3 n) {
   }
   return sum;
 }
+#if SHADOWS
 float shadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One lookup: the map's linear filter already compares and blends the four nearest texels.
   return texture(uShadow, vec3(p.xy, p.z - 0.0015));
 }
+#endif
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+const float ASPHALT_TILE_INV = 1.0 / 25.0;
+#if SURFACE == 1
 vec3 asphalt(vec3 base) {
   vec3 m = vLocal * uExtent;
   bool alongX = uExtent.x > uExtent.z;
   float along = alongX ? m.x : m.z, across = alongX ? m.z : m.x;
   float halfW = (alongX ? uExtent.z : uExtent.x) * 0.5;
-  vec2 g = vWorld.xz * 0.4, i = floor(g), f = fract(g);
-  f = f * f * (3.0 - 2.0 * f);
-  float patch = mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-  vec3 c = vec3(0.17, 0.175, 0.185) + (patch - 0.5) * 0.05 + (hash(floor(vWorld.xz * 18.0)) - 0.5) * 0.025;
+  vec3 c = vec3(0.17, 0.175, 0.185) + (texture(uAsphaltGrain, vWorld.xz * ASPHALT_TILE_INV).r - 0.5) * 0.075;
   float toCrossing = 1e6;
   for (int i = 0; i < uHoleCount; ++i) {
     vec4 h = uHoles[i];
@@ -145,6 +148,7 @@ vec3 asphalt(vec3 base) {
   }
   return mix(c, ink, paint * 0.85);
 }
+#elif SURFACE == 2
 // Windows per bay and floor; `glow` is the light a lit window gives at night.
 vec3 facade(vec3 base, out vec3 glow) {
   glow = vec3(0.0);
@@ -168,11 +172,13 @@ vec3 facade(vec3 base, out vec3 glow) {
   }
   return mix(vec3(0.25, 0.33, 0.42), vec3(0.55, 0.66, 0.76), f.y) * (0.85 + 0.3 * lit);
 }
+#elif SURFACE == 3
 vec3 finishLine(vec3 base) {
   vec3 m = vLocal * uExtent;
   vec2 q = floor(m.xz / 0.6);
   return mod(q.x + q.y, 2.0) < 1.0 ? vec3(0.92) : vec3(0.06);
 }
+#endif
 void main() {
   vec4 base = texture(uTex, vUV) * uColor * vColor;
   if (uPaint.a > 0.5) {
@@ -180,43 +186,60 @@ void main() {
     base.rgb = uPaint.rgb * clamp(0.35 + l * 0.9, 0.0, 1.25) + vec3(max(l - 0.85, 0.0));
   }
   vec3 glow = vec3(0.0);
-  if (uSurface == 1 && vLocalNormal.y > 0.5) base.rgb = asphalt(base.rgb);
-  else if (uSurface == 2) base.rgb = facade(base.rgb, glow);
-  else if (uSurface == 3 && vLocalNormal.y > 0.5) base.rgb = finishLine(base.rgb);
+#if SURFACE == 1
+  if (vLocalNormal.y > 0.5) base.rgb = asphalt(base.rgb);
+#elif SURFACE == 2
+  base.rgb = facade(base.rgb, glow);
+#elif SURFACE == 3
+  if (vLocalNormal.y > 0.5) base.rgb = finishLine(base.rgb);
+#endif
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float d = max(dot(n, -uLightDir), 0.0);
+#if SHADOWS
     // Surfaces turned away from the sun get no direct light, so they need no shadow lookup.
-    float sh = uShadows == 1 && d > 0.0 ? mix(0.35, 1.0, shadowAt()) : 1.0;
-    c = base.rgb * (uAmbient + uLightColor * d * sh + (uSpotCount > 0 ? spotLight(n) : vec3(0.0)));
+    float sh = d > 0.0 ? mix(0.35, 1.0, shadowAt()) : 1.0;
+#else
+    float sh = 1.0;
+#endif
+    vec3 light = uAmbient + uLightColor * d * sh;
+    if (uSpotCount > 0) light += spotLight(n);
+    c = base.rgb * light;
   }
   c += glow;
-  if (uFog.x > 0.5) {
-    float dist = length(vWorld - uCamPos);
-    float f = uFog.x < 1.5 ? clamp((uFog.z - dist) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0)
-            : uFog.x < 2.5 ? exp(-uFog.w * dist) : exp(-pow(uFog.w * dist, 2.0));
-    c = mix(uFogColor, c, f);
-  }
+#if FOG
+  float dist = length(vWorld - uCamPos);
+#if FOG == 1
+  float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-uFog.z * dist);
+#else
+  float f = exp(-pow(uFog.z * dist, 2.0));
+#endif
+  c = mix(uFogColor, c, f);
+#endif
   fragColor = vec4(c, base.a);
 }
 )";
 
 // The sky behind everything: a gradient from the horizon to the zenith, the sun's disc and glow
 // (the moon and stars at night), on a triangle that covers the view.
+// The point on the far plane is linear across the screen, so it is found per corner, not per pixel.
 const char* kSkyVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
-  vNdc = aPos.xy;
+  vFar = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
   gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
 )";
 
-const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+// NIGHT is defined in front of it: stars only in the night's program.
+const char* kSkyFS = R"(
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -224,24 +247,30 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;   // towards the sun
 uniform vec3 uSunColor;
 uniform float uSunCos;  // cosine of the disc's angular radius
-uniform int uNight;
 out vec4 fragColor;
 float hash(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCamPos);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
   float h = dir.y;
-  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.5))
+  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(h, 0.0, 1.0)))
                     : mix(uHorizon, uGround, clamp(-h * 8.0, 0.0, 1.0));
+  // The sun's glow, s^48 and s^6, by squaring.
   float s = max(dot(dir, uSunDir), 0.0);
-  c += uSunColor * (pow(s, 48.0) * 0.45 + pow(s, 6.0) * 0.12) * (uNight == 1 ? 0.25 : 1.0);
+  float s2 = s * s, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+  float glow = s16 * s16 * s16 * 0.45 + s4 * s2 * 0.12;
   float disc = smoothstep(uSunCos - 0.00025, uSunCos + 0.00015, s);
-  c = mix(c, uNight == 1 ? vec3(0.85, 0.88, 0.95) : uSunColor * 1.25 + vec3(0.2), disc);
-  if (uNight == 1 && h > 0.04) {
+#if NIGHT
+  c += uSunColor * glow * 0.25;
+  c = mix(c, vec3(0.85, 0.88, 0.95), disc);
+  if (h > 0.04) {
     vec3 cell = floor(dir * 220.0);
     float star = hash(cell);
     if (star > 0.996) c += vec3(0.7) * (star - 0.996) * 250.0 * clamp(h * 4.0, 0.0, 1.0);
   }
+#else
+  c += uSunColor * glow;
+  c = mix(c, uSunColor * 1.25 + vec3(0.2), disc);
+#endif
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -298,6 +327,55 @@ Matrix4x4 ortho(float halfWidth, float halfHeight, float n, float f) {
   return m;
 }
 
+// The asphalt's look, baked once instead of hashed per pixel: value noise of 2.5 m patches plus
+// a grain of 18 cells a metre, over a tile of kAsphaltTile metres (the shader's ASPHALT_TILE_INV)
+// that repeats. Both lattices wrap at the tile's edge, so the tile joins without a seam.
+constexpr int kAsphaltTile = 25, kGrainPerMetre = 18, kTexels = kAsphaltTile * kGrainPerMetre;
+constexpr float kPatchPerMetre = 0.4f;
+
+float latticeHash(float x, float y) {
+  const float v = std::sin(x * 127.1f + y * 311.7f) * 43758.5453f;
+  return v - std::floor(v);
+}
+
+GLuint bakeAsphaltGrain() {
+  const int patches = int(std::lround(float(kAsphaltTile) * kPatchPerMetre));
+  std::vector<float> lattice(size_t(patches) * size_t(patches));
+  for (int y = 0; y < patches; ++y)
+    for (int x = 0; x < patches; ++x) lattice[size_t(y * patches + x)] = latticeHash(float(x), float(y));
+  auto patchHash = [&](int x, int y) { return lattice[size_t((y % patches) * patches + x % patches)]; };
+  std::vector<unsigned char> texels(size_t(kTexels) * kTexels);
+  for (int ty = 0; ty < kTexels; ++ty)
+    for (int tx = 0; tx < kTexels; ++tx) {
+      // The patch noise at the grain cell's centre, with the smooth step between lattice points.
+      const float gx = (float(tx) + 0.5f) / float(kGrainPerMetre) * kPatchPerMetre;
+      const float gy = (float(ty) + 0.5f) / float(kGrainPerMetre) * kPatchPerMetre;
+      const int ix = int(gx), iy = int(gy);
+      float fx = gx - float(ix), fy = gy - float(iy);
+      fx = fx * fx * (3.f - 2.f * fx), fy = fy * fy * (3.f - 2.f * fy);
+      const float bottom = Mathf::lerp(patchHash(ix, iy), patchHash(ix + 1, iy), fx);
+      const float top = Mathf::lerp(patchHash(ix, iy + 1), patchHash(ix + 1, iy + 1), fx);
+      const float patch = Mathf::lerp(bottom, top, fy);
+      const float grain = latticeHash(float(tx), float(ty));
+      // (patch - 0.5) * 0.05 + (grain - 0.5) * 0.025, as 0..1 of a 0.075 span around the base.
+      const float n = ((patch - 0.5f) * 0.05f + (grain - 0.5f) * 0.025f) / 0.075f + 0.5f;
+      texels[size_t(ty) * kTexels + size_t(tx)] = static_cast<unsigned char>(std::lround(std::clamp(n, 0.f, 1.f) * 255.f));
+    }
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kTexels, kTexels, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Nearest, as the per-pixel grain was: one cell a texel.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return tex;
+}
+
 Matrix4x4 normalMatrix(const Matrix4x4& model) {
   Matrix4x4 inv;
   if (!model.tryInverse(inv)) return Matrix4x4::identity();
@@ -341,11 +419,28 @@ SceneRenderer::~SceneRenderer() {
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
   if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
+  if (asphaltGrain_) glDeleteTextures(1, &asphaltGrain_);
+}
+
+ShaderProgram* SceneRenderer::meshShader(int surface, int fog, bool shadows) {
+  const int key = (surface * 4 + fog) * 2 + (shadows ? 1 : 0);
+  if (surface < 0 || surface > 3 || fog < 0 || fog > 3) return nullptr;
+  ShaderProgram& program = meshShaders_[size_t(key)];
+  if (!meshShaderTried_[size_t(key)]) {
+    meshShaderTried_[size_t(key)] = true;
+    const std::string head = "#version 330 core\n#define SURFACE " + std::to_string(surface) + "\n#define FOG " +
+                             std::to_string(fog) + "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+    const std::string vs = "#version 330 core\n" + std::string(kMeshVS), fs = head + kMeshFS;
+    program.build("mesh " + std::to_string(key), vs.c_str(), fs.c_str());
+  }
+  return program.id() ? &program : nullptr;
 }
 
 bool SceneRenderer::init() {
-  if (!meshShader_.build("mesh", kMeshVS, kMeshFS) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
-      !spriteShader_.build("sprite", kSpriteVS, kSpriteFS) || !skyShader_.build("sky", kSkyVS, kSkyFS))
+  if (!meshShader(0, 0, false) || !shadowShader_.build("shadow", kShadowVS, kShadowFS) ||
+      !spriteShader_.build("sprite", kSpriteVS, kSpriteFS) ||
+      !skyShaders_[0].build("sky", kSkyVS, (std::string("#version 330 core\n#define NIGHT 0\n") + kSkyFS).c_str()) ||
+      !skyShaders_[1].build("night sky", kSkyVS, (std::string("#version 330 core\n#define NIGHT 1\n") + kSkyFS).c_str()))
     return false;
   roadLayer_ = LayerMask::nameToLayer("Road");
 
@@ -381,6 +476,7 @@ bool SceneRenderer::init() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(20));
   glBindVertexArray(0);
 
+  asphaltGrain_ = bakeAsphaltGrain();
   cube_ = Mesh::cube(1.f);
   sphere_ = Mesh::sphere(0.5f, 16, 10);
   cylinder_ = Mesh::cylinder(0.5f, 2.f, 16);
@@ -821,17 +917,17 @@ void SceneRenderer::drawSky(const View& v) {
   Matrix4x4 inv;
   if (!v.viewProj.tryInverse(inv)) return;
   const SpriteVertex tri[3] = {{-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 0, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 0, 1, 1, 1, 1}};
-  skyShader_.use();
-  skyShader_.set("uInvViewProj", inv);
-  skyShader_.set("uCamPos", v.position);
-  skyShader_.set("uZenith", Vector3{look.zenith.r, look.zenith.g, look.zenith.b});
-  skyShader_.set("uHorizon", Vector3{look.horizon.r, look.horizon.g, look.horizon.b});
-  skyShader_.set("uGround", Vector3{look.ground.r, look.ground.g, look.ground.b});
-  skyShader_.set("uSunDir", (sun_.direction * -1.f).normalized());
+  ShaderProgram& sky = skyShaders_[look.night ? 1 : 0];
+  sky.use();
+  sky.set("uInvViewProj", inv);
+  sky.set("uCamPos", v.position);
+  sky.set("uZenith", Vector3{look.zenith.r, look.zenith.g, look.zenith.b});
+  sky.set("uHorizon", Vector3{look.horizon.r, look.horizon.g, look.horizon.b});
+  sky.set("uGround", Vector3{look.ground.r, look.ground.g, look.ground.b});
+  sky.set("uSunDir", (sun_.direction * -1.f).normalized());
   const Color sc = look.night ? Color{0.7f, 0.75f, 0.9f, 1} : Color{1.f, 0.93f, 0.78f, 1};
-  skyShader_.set("uSunColor", Vector3{sc.r, sc.g, sc.b});
-  skyShader_.set("uSunCos", std::cos(look.sunSize * 0.5f * Mathf::Deg2Rad));
-  skyShader_.set("uNight", look.night ? 1 : 0);
+  sky.set("uSunColor", Vector3{sc.r, sc.g, sc.b});
+  sky.set("uSunCos", std::cos(look.sunSize * 0.5f * Mathf::Deg2Rad));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -882,6 +978,13 @@ void SceneRenderer::renderShadowMap(const View& v) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool SceneRenderer::reachesShadowMap(const Bounds& b) const {
+  // The light's projection is affine (orthographic), so the box stays a box in its space.
+  const Bounds l = transformBounds(lightViewProj_, b);
+  // The map's square, and nearer to the light than its far plane.
+  return l.min().x < 1.f && l.max().x > -1.f && l.min().y < 1.f && l.max().y > -1.f && l.min().z < 1.f;
+}
+
 void SceneRenderer::drawItems(const View& v, bool transparent) {
   std::vector<const DrawItem*> list;
   for (const DrawItem& item : items_) {
@@ -901,69 +1004,86 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   } else {
-    // Near to far, so the software rasteriser's depth test skips what is hidden.
+    // Near to far by centre, so the software rasteriser's depth test skips what is hidden: the
+    // ground and the long roads, centred far off, come after the cars and buildings on them.
     std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
-      return (a->bounds.center - v.position).sqrMagnitude() - a->bounds.extents.sqrMagnitude() <
-             (b->bounds.center - v.position).sqrMagnitude() - b->bounds.extents.sqrMagnitude();
+      return (a->bounds.center - v.position).sqrMagnitude() < (b->bounds.center - v.position).sqrMagnitude();
     });
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
 
-  meshShader_.use();
-  meshShader_.set("uViewProj", v.viewProj);
-  meshShader_.set("uLightViewProj", lightViewProj_);
-  meshShader_.set("uLightDir", sun_.direction.normalized());
-  meshShader_.set("uLightColor", Vector3{sun_.color.r, sun_.color.g, sun_.color.b});
-  const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
-  if (sky_.night)
-    meshShader_.set("uAmbient", Vector3{0.09f, 0.1f, 0.15f});
-  else
-    meshShader_.set("uAmbient", Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)});
-  meshShader_.set("uShadows", shadowsOn_ ? 1 : 0);
-  meshShader_.set("uCamPos", v.position);
-  float fogMode = !RenderSettings::fog ? 0.f
-                  : RenderSettings::fogMode == FogMode::Linear      ? 1.f
-                  : RenderSettings::fogMode == FogMode::Exponential ? 2.f
-                                                                    : 3.f;
   float fogStart = RenderSettings::fogStartDistance, fogEnd = RenderSettings::fogEndDistance;
+  int fogMode = !RenderSettings::fog ? 0
+                : RenderSettings::fogMode == FogMode::Linear      ? 1
+                : RenderSettings::fogMode == FogMode::Exponential ? 2
+                                                                  : 3;
   Color fc = RenderSettings::fogColor;
   if (!RenderSettings::fog && sky_.fromScene && sky_.fogEnd > sky_.fogStart) {
     // The scene's sky: far things fade into its horizon.
-    fogMode = 1.f, fogStart = sky_.fogStart, fogEnd = sky_.fogEnd, fc = sky_.horizon;
+    fogMode = 1, fogStart = sky_.fogStart, fogEnd = sky_.fogEnd, fc = sky_.horizon;
   }
-  glUniform4f(meshShader_.location("uFog"), v.minimap ? 0.f : fogMode, fogStart, fogEnd, RenderSettings::fogDensity);
-  meshShader_.set("uNight", sky_.night ? 1 : 0);
-  meshShader_.set("uSpotCount", v.minimap ? 0 : spots_.count);
-  if (spots_.count > 0) {
-    glUniform3fv(meshShader_.location("uSpotPos"), spots_.count, spots_.position);
-    glUniform3fv(meshShader_.location("uSpotDir"), spots_.count, spots_.direction);
-    glUniform3fv(meshShader_.location("uSpotColor"), spots_.count, spots_.color);
-    glUniform2fv(meshShader_.location("uSpotCone"), spots_.count, spots_.cone);
-  }
-  meshShader_.set("uFogColor", Vector3{fc.r, fc.g, fc.b});
-  meshShader_.set("uTex", 0);
-  meshShader_.set("uShadow", 1);
+  if (v.minimap) fogMode = 0;
+  const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+  const Vector3 ambient = sky_.night ? Vector3{0.09f, 0.1f, 0.15f}
+                                     : Vector3{std::max(amb.r, 0.25f), std::max(amb.g, 0.25f), std::max(amb.b, 0.27f)};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, asphaltGrain_);
   glActiveTexture(GL_TEXTURE0);
+
+  // Each program takes this view's settings when it is first used in the pass.
+  std::array<bool, kMeshVariants> prepared{};
+  ShaderProgram* current = nullptr;
+  auto bind = [&](int surface, bool shadowed) -> ShaderProgram* {
+    ShaderProgram* p = meshShader(surface, fogMode, shadowed);
+    if (!p || p == current) return p;
+    current = p;
+    p->use();
+    const size_t slot = size_t(p - meshShaders_.data());
+    if (prepared[slot]) return p;
+    prepared[slot] = true;
+    p->set("uViewProj", v.viewProj);
+    p->set("uLightViewProj", lightViewProj_);
+    p->set("uLightDir", sun_.direction.normalized());
+    p->set("uLightColor", Vector3{sun_.color.r, sun_.color.g, sun_.color.b});
+    p->set("uAmbient", ambient);
+    p->set("uCamPos", v.position);
+    p->set("uFog", Vector3{fogStart, fogEnd, RenderSettings::fogDensity});
+    p->set("uNight", sky_.night ? 1 : 0);
+    p->set("uFogColor", Vector3{fc.r, fc.g, fc.b});
+    p->set("uTex", 0);
+    p->set("uShadow", 1);
+    p->set("uAsphaltGrain", 2);
+    const int spots = v.minimap ? 0 : spots_.count;
+    p->set("uSpotCount", spots);
+    if (spots > 0) {
+      glUniform3fv(p->location("uSpotPos"), spots, spots_.position);
+      glUniform3fv(p->location("uSpotDir"), spots, spots_.direction);
+      glUniform3fv(p->location("uSpotColor"), spots, spots_.color);
+      glUniform2fv(p->location("uSpotCone"), spots, spots_.cone);
+    }
+    return p;
+  };
 
   for (const DrawItem* item : list) {
     const GpuMesh* gpu = meshes_.get(item->mesh);
-    if (!gpu) continue;
-    meshShader_.set("uModel", item->model);
-    meshShader_.set("uNormalMat", normalMatrix(item->model));
-    meshShader_.set("uColor", item->color);
-    meshShader_.set("uPaint", item->paint);
-    meshShader_.set("uSurface", item->surface);
+    // Outside the shadow map every lookup would find light: those draws skip it.
+    const bool shadowed = shadowsOn_ && item->lit && reachesShadowMap(item->bounds);
+    ShaderProgram* p = gpu ? bind(item->surface, shadowed) : nullptr;
+    if (!p) continue;
+    p->set("uModel", item->model);
+    p->set("uNormalMat", normalMatrix(item->model));
+    p->set("uColor", item->color);
+    p->set("uPaint", item->paint);
     if (item->surface) {
-      meshShader_.set("uExtent", item->extent);
-      meshShader_.set("uHoleCount", item->holeCount);
-      if (item->holeCount) glUniform4fv(meshShader_.location("uHoles"), item->holeCount, item->holes.data());
+      p->set("uExtent", item->extent);
+      p->set("uHoleCount", item->holeCount);
+      if (item->holeCount) glUniform4fv(p->location("uHoles"), item->holeCount, item->holes.data());
     }
-    meshShader_.set("uLit", item->lit ? 1 : 0);
-    glUniform4f(meshShader_.location("uUVTransform"), item->uvScale.x, item->uvScale.y, item->uvOffset.x,
-                item->uvOffset.y);
+    p->set("uLit", item->lit ? 1 : 0);
+    glUniform4f(p->location("uUVTransform"), item->uvScale.x, item->uvScale.y, item->uvOffset.x, item->uvOffset.y);
     glBindTexture(GL_TEXTURE_2D, item->glTexture ? item->glTexture : textures_.get(item->texture));
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);

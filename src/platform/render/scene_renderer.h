@@ -113,6 +113,11 @@ class SceneRenderer {
   void renderShadowMap(const View& v);
   void drawView(World& world, View& v);
   void drawItems(const View& v, bool transparent);
+  // Whether any of a world-space box falls inside the shadow map last drawn.
+  bool reachesShadowMap(const Bounds& bounds) const;
+  // The mesh program for a surface kind, fog mode (0 off, 1 linear, 2 exp, 3 exp2) and shadow
+  // switch, built on first use; null when the driver refused it.
+  ShaderProgram* meshShader(int surface, int fog, bool shadows);
   void drawSky(const View& v);
   // How a box is painted (its SurfacePattern, or asphalt on the road layer) and its size.
   void classifySurface(const GameObject& o, DrawItem& item) const;
@@ -127,13 +132,16 @@ class SceneRenderer {
   MeshCache meshes_;
   ModelCache models_;
   TextureCache textures_;
-  ShaderProgram meshShader_;
+  static constexpr int kMeshVariants = 4 * 4 * 2;
+  std::array<ShaderProgram, kMeshVariants> meshShaders_;
+  std::array<bool, kMeshVariants> meshShaderTried_{};
   ShaderProgram shadowShader_;
   ShaderProgram spriteShader_;
-  ShaderProgram skyShader_;
+  std::array<ShaderProgram, 2> skyShaders_;  // day, night
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 1024;  // the shadow distance is short (20 m at medium quality): 2 cm a texel
   GLuint spriteVao_ = 0, spriteVbo_ = 0;
+  GLuint asphaltGrain_ = 0;
   bool ready_ = false;
 
   std::shared_ptr<Mesh> cube_, sphere_, cylinder_;
