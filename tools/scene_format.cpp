@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
   bool check = false;
   std::vector<std::string> paths;
   cli.add_flag("--check", check, "change nothing: list the files that are not in canonical form, exit 1 if any");
-  cli.add_option("paths", paths, "files or folders (default: the scenes, templates and resources folders)");
+  cli.add_option("paths", paths, "files or folders (default: the scenes, templates, resources and materials folders)");
   CLI11_PARSE(cli, argc, argv);
   if (paths.empty())
-    for (const char* folder : {"scenes", "templates", "resources"})
+    for (const char* folder : {"scenes", "templates", "resources", "materials"})
       paths.push_back(std::string(QZ_ASSET_DIR) + "/" + folder);
 
   int unreadable = 0, different = 0;

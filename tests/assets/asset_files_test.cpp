@@ -15,6 +15,7 @@
 #include "ads/AnalyticsSettings.h"
 #include "drift/PlayerCars.h"
 #include "drift/Settings.h"
+#include "platform/render_data/material.h"
 #include "platform/render_data/model_plates.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/scene_io/json_file.h"
@@ -79,7 +80,7 @@ TEST(AssetFiles, EveryFileIsInCanonicalFormAndLoads) {
   AssetLibrary lib(QZ_ASSET_DIR);
   ASSERT_TRUE(lib.loadProject());
   int checked = 0;
-  for (const std::string folder : {"scenes", "templates", "resources"}) {
+  for (const std::string folder : {"scenes", "templates", "resources", "materials"}) {
     for (const fs::path& file : jsonFiles(folder)) {
       const std::string relative = folder + "/" + file.filename().string();
       const std::string name = file.stem().string();
@@ -96,6 +97,10 @@ TEST(AssetFiles, EveryFileIsInCanonicalFormAndLoads) {
         EXPECT_NE(lib.prepareScene(name, error), nullptr) << error;
       } else if (folder == "templates") {
         EXPECT_NE(lib.templateTree(name, error), nullptr) << error;
+      } else if (folder == "materials") {
+        Material material;
+        FieldReader reader(relative);
+        EXPECT_TRUE(Materials::read(material, doc, reader)) << reader.error();
       } else {
         const std::string type = doc.is_object() ? doc.value("type", "") : "";
         const auto loader = resourceLoaders().find(type);

@@ -2,8 +2,12 @@
 // "CarRatings" resource) are the ones the screen's bars show for each driver.
 #include <gtest/gtest.h>
 
+#include "menus/PlayerCustomization.h"
 #include "menus/QZ_PlayerSelection.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/renderer.h"
 #include "platform/scene_io/asset_library.h"
 #include "platform/services/log.h"
 #include "platform/vehicle/car_ratings.h"
@@ -33,6 +37,32 @@ TEST(CarRatings, RatingsAreTheOnesTheCharacterScreenShows) {
     EXPECT_EQ(r->Handling, p.Health) << "the handling bar shows Health";
     EXPECT_EQ(r->Acceleration, p.Acceleration);
   }
+  world.destroyAllObjects();
+}
+
+// Nothing paints the showroom cars until the player picks a colour, so their shared paint must
+// start as each car's factory colour (colour 0), not plain white.
+TEST(CarRatings, ShowroomCarsStartInTheirFactoryColour) {
+  AssetLibrary assets{QZ_ASSET_DIR};
+  ASSERT_TRUE(assets.loadProject());
+  World world;
+  installSceneIo(world, assets);
+  world.setBuildOrder(assets.buildOrder());
+  Log::setMuted(true);
+  ASSERT_TRUE(world.loadSceneNow("QZ_PlayerSelection"));
+  Log::setMuted(false);
+  int cars = 0;
+  for (const PlayerCustomization* car : world.findObjectsOfType<PlayerCustomization>(true)) {
+    SCOPED_TRACE(car->playerID);
+    const Transform* body = car->transform().find("Body");
+    ASSERT_NE(body, nullptr);
+    const Renderer* r = body->gameObject().getComponent<Renderer>();
+    ASSERT_TRUE(r && r->sharedMaterial());
+    EXPECT_TRUE(Materials::isShared(r->sharedMaterial().get())) << "the customization panel paints the shared one";
+    EXPECT_EQ(r->sharedMaterial()->color(), car->defaultColor);
+    ++cars;
+  }
+  EXPECT_EQ(cars, 4);
   world.destroyAllObjects();
 }
 
