@@ -495,7 +495,8 @@ void SceneRenderer::gatherModels(World& world, std::unordered_set<const GameObje
     const LoadedModel* model = models_.get(pm->package, pm->path);
     if (!model) continue;
     ++stats_.models;
-    if (o.getComponentInParent<WheelCollider>()) ++stats_.wheelModels;
+    const bool onWheel = o.getComponentInParent<WheelCollider>() != nullptr;
+    if (onWheel) ++stats_.wheelModels;
     replaced.insert(&o);
     for (const Ref<GameObject>& h : pm->hides)
       if (h) replaced.insert(h.get());
@@ -520,6 +521,7 @@ void SceneRenderer::gatherModels(World& world, std::unordered_set<const GameObje
       const size_t slash = pm->path.find_last_of('/') + 1, dot = pm->path.find_last_of('.');
       painted = pm->path.substr(slash, dot == std::string::npos || dot < slash ? std::string::npos : dot - slash) + ".rgb";
     }
+    bool anyPainted = false;
     for (const ModelPart& part : model->parts) {
       DrawItem item;
       item.mesh = part.mesh;
@@ -529,9 +531,21 @@ void SceneRenderer::gatherModels(World& world, std::unordered_set<const GameObje
       item.glTexture = part.texture;
       item.transparent = part.transparent;
       item.maxDistance = pm->drawDistance;
-      if (!painted.empty() && part.textureFile == painted) item.paint = paint;
+      item.shown = DrawItem::Shown::NotOnMap;
+      if (!painted.empty() && part.textureFile == painted) item.paint = paint, anyPainted = true;
       items_.push_back(std::move(item));
     }
+    // On the map: the model's box in its paint; wheels are under the body there.
+    if (onWheel) continue;
+    DrawItem box;
+    box.mesh = cube_;
+    box.model = place * Matrix4x4::trs(model->bounds.center, Quaternion::identity(), model->bounds.size());
+    box.bounds = transformBounds(box.model, cube_->bounds());
+    box.layer = o.layer();
+    box.color = anyPainted ? paint : Color{0.35f, 0.36f, 0.38f, 1};
+    box.castShadows = false;
+    box.shown = DrawItem::Shown::MapOnly;
+    items_.push_back(std::move(box));
   }
 }
 
@@ -964,10 +978,10 @@ void SceneRenderer::renderShadowMap(const View& v) {
   glPolygonOffset(1.5f, 2.f);
   shadowShader_.use();
   shadowShader_.set("uLightViewProj", lightViewProj_);
-  const Vector3 lightCentre = centre;
   for (const DrawItem& item : items_) {
-    if (!item.castShadows || item.transparent) continue;
-    if ((item.bounds.center - lightCentre).magnitude() - item.bounds.extents.magnitude() > radius * 1.5f) continue;
+    if (!item.castShadows || item.transparent || item.shown == DrawItem::Shown::MapOnly) continue;
+    // What the light's box does not hold would be clipped away after its vertices were processed.
+    if (!reachesShadowMap(item.bounds)) continue;
     const GpuMesh* gpu = meshes_.get(item.mesh);
     if (!gpu) continue;
     shadowShader_.set("uModel", item.model);
@@ -989,6 +1003,7 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
   std::vector<const DrawItem*> list;
   for (const DrawItem& item : items_) {
     if (item.transparent != transparent || item.color.a <= 0.f) continue;
+    if (item.shown == (v.minimap ? DrawItem::Shown::NotOnMap : DrawItem::Shown::MapOnly)) continue;
     if (!visible(v, item)) {
       ++stats_.culled;
       continue;

@@ -71,6 +71,9 @@ class SceneRenderer {
     bool transparent = false;
     bool castShadows = true;
     float maxDistance = 0.f;   // not drawn farther than this from the camera (0: no limit)
+    // A packaged model's parts stay off the map, which shows the model as one box of its size:
+    // a car there is a few pixels, and its thousands of triangles cost the driver as in the view.
+    enum class Shown : unsigned char { Everywhere, NotOnMap, MapOnly } shown = Shown::Everywhere;
     int surface = 0;           // SurfaceKind: how the box is painted
     Vector3 extent{1, 1, 1};   // the box's size in metres
     int holeCount = 0;         // crossing roads, x0 z0 x1 z1 each, in the box's metres
