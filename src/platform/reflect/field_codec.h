@@ -100,8 +100,8 @@ class FieldReader {
   // ---- context (what messages name) ----
   void setFile(std::string_view file) { file_.assign(file); }
   // The object whose fields follow; ids are the loader's, handed back in fix-ups.
-  void setObject(std::string objectPath, int ownerId = -1, int scopeId = -1) {
-    objectPath_ = std::move(objectPath);
+  void setObject(std::string_view objectPath, int ownerId = -1, int scopeId = -1) {
+    objectPath_.assign(objectPath);
     owner_ = ownerId;
     scope_ = scopeId;
   }
