@@ -587,18 +587,21 @@ bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, s
   return true;
 }
 
+// The reader's object path, written only when a message or a reference needs it.
+void writePath(const void* tree, int node, std::string& out) {
+  static_cast<const PreparedTree*>(tree)->pathOf(node, out);
+}
+
 // Reads every field into a scratch instance of its component (never attached to anything), then
 // checks every reference against the tree.
 bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
               std::unique_ptr<PreparedTree::Read>* keep) {
   std::vector<std::vector<std::unique_ptr<Component>>> scratch(t.nodes.size());
   FieldReader r(t.file, &assets);
-  std::string path;
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
-    t.pathOf(int(i), path);
-    r.setObject(path, int(i));
+    r.setObject(writePath, &t, int(i));
     for (const ComponentSpec& spec : n.components) {
       std::unique_ptr<Component> inst = spec.type->create();
       for (const FieldValue& fv : spec.fields) {
@@ -625,12 +628,10 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
 
 // Reads every value of the tree into its built components.
 void readValues(const PreparedTree& t, const std::vector<std::vector<Component*>>& components, FieldReader& r) {
-  std::string path;
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
-    t.pathOf(int(i), path);
-    r.setObject(path, int(i));
+    r.setObject(writePath, &t, int(i));
     for (size_t k = 0; k < n.components.size(); ++k) {
       Component* c = components[i][k];
       if (!c) continue;
