@@ -59,7 +59,8 @@ std::string FieldReader::where() const {
     if (!out.empty()) out += ": ";
     out += p;
   };
-  part(objectPath_.empty() ? std::string_view("/") : std::string_view(objectPath_));
+  const std::string& path = objectPath();
+  part(path.empty() ? std::string_view("/") : std::string_view(path));
   if (!field_.empty()) part(field_);
   return out;
 }

@@ -100,8 +100,18 @@ class FieldReader {
   // ---- context (what messages name) ----
   void setFile(std::string_view file) { file_.assign(file); }
   // The object whose fields follow; ids are the loader's, handed back in fix-ups.
-  void setObject(std::string objectPath, int ownerId = -1, int scopeId = -1) {
-    objectPath_ = std::move(objectPath);
+  void setObject(std::string_view objectPath, int ownerId = -1, int scopeId = -1) {
+    objectPath_.assign(objectPath);
+    makePath_ = nullptr;
+    owner_ = ownerId;
+    scope_ = scopeId;
+  }
+  // The same, with the path written by `make(context, ownerId, out)` only when a message or a
+  // reference first needs it (most objects have neither).
+  using PathMaker = void (*)(const void* context, int ownerId, std::string& out);
+  void setObject(PathMaker make, const void* context, int ownerId, int scopeId = -1) {
+    makePath_ = make;
+    pathContext_ = context;
     owner_ = ownerId;
     scope_ = scopeId;
   }
@@ -114,7 +124,13 @@ class FieldReader {
     field_ += field;
   }
   const std::string& file() const { return file_; }
-  const std::string& objectPath() const { return objectPath_; }
+  const std::string& objectPath() const {
+    if (makePath_) {
+      makePath_(pathContext_, owner_, objectPath_);
+      makePath_ = nullptr;
+    }
+    return objectPath_;
+  }
   const std::string& field() const { return field_; }
   // "file: /Object: Type.field[2].target"
   std::string where() const;
@@ -158,7 +174,9 @@ class FieldReader {
 
  private:
   std::string file_;
-  std::string objectPath_;
+  mutable std::string objectPath_;
+  mutable PathMaker makePath_ = nullptr;
+  const void* pathContext_ = nullptr;
   std::string field_;
   std::string error_;
   int owner_ = -1;

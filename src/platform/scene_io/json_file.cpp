@@ -1,5 +1,6 @@
 #include "platform/scene_io/json_file.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace qz {
@@ -31,13 +32,12 @@ std::string tooLarge(const std::string& name) {
   return name + ": more than " + std::to_string(kMaxJsonBytes) + " bytes; refused";
 }
 
-// The first line nesting past kMaxJsonDepth, or 0. Counts brackets outside strings; a bracket
-// a string opens or leaves unbalanced is the parser's to report.
-int lineTooDeep(std::string_view text) {
-  int depth = 0;
+// The line of the bracket at `at`, counted as the scan below reads the text: a character after a
+// backslash in a string is skipped, a newline there too. Only for a refusal's message.
+int lineOf(std::string_view text, size_t at) {
   int line = 1;
   bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < at; ++i) {
     const char c = text[i];
     if (c == '\n') ++line;
     if (inString) {
@@ -45,10 +45,38 @@ int lineTooDeep(std::string_view text) {
       else if (c == '"') inString = false;
     } else if (c == '"') {
       inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return line;
-    } else if (c == ']' || c == '}') {
-      --depth;
+    }
+  }
+  return line;
+}
+
+// The first line nesting past kMaxJsonDepth, or 0. Counts brackets outside strings; a bracket
+// a string opens or leaves unbalanced is the parser's to report. Every file is scanned before it
+// is parsed, so strings are skipped with memchr and lines are counted only for a refusal.
+int lineTooDeep(std::string_view text) {
+  int depth = 0;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = begin; p < end; ++p) {
+    switch (*p) {
+      case '"':
+        // To the quote that ends the string: one after an even run of backslashes.
+        for (;;) {
+          const char* q = static_cast<const char*>(std::memchr(p + 1, '"', size_t(end - p - 1)));
+          if (!q) return 0;
+          const char* b = q;
+          while (b > p + 1 && b[-1] == '\\') --b;
+          p = q;
+          if ((q - b) % 2 == 0) break;
+        }
+        break;
+      case '[':
+      case '{':
+        if (++depth > kMaxJsonDepth) return lineOf(text, size_t(p - begin));
+        break;
+      case ']':
+      case '}': --depth; break;
+      default: break;
     }
   }
   return 0;

@@ -13,18 +13,26 @@ namespace qz::sceneio {
 using nlohmann::json;
 
 std::string PreparedTree::pathOf(int node) const {
+  std::string p;
+  pathOf(node, p);
+  return p;
+}
+
+void PreparedTree::pathOf(int node, std::string& out) const {
   // Sized first, then filled from the end: no temporary strings per level.
   size_t length = 0;
   for (int n = node; n >= 0; n = nodes[size_t(n)].parent) length += 1 + nodes[size_t(n)].name.size();
-  if (length == 0) return "/";
-  std::string p(length, '/');
+  if (length == 0) {
+    out.assign(1, '/');
+    return;
+  }
+  out.assign(length, '/');
   for (int n = node; n >= 0; n = nodes[size_t(n)].parent) {
     const std::string& name = nodes[size_t(n)].name;
     length -= name.size();
-    p.replace(length, name.size(), name);
+    out.replace(length, name.size(), name);
     --length;
   }
-  return p;
 }
 
 namespace {
@@ -336,8 +344,12 @@ class Loader {
   // tag, layer, active and the local transform; shared by objects, instances and overrides.
   bool readProperties(int id, const json& obj, const std::string& file) {
     NodeSpec& n = t_.nodes[size_t(id)];
-    FieldReader r(file);
-    r.setObject(t_.pathOf(id));
+    // One reader for every object: its strings keep their room from one object to the next.
+    FieldReader& r = props_;
+    r.clearError();
+    r.setFile(file);
+    t_.pathOf(id, path_);
+    r.setObject(path_);
     if (auto it = obj.find("tag"); it != obj.end()) {
       r.setField("tag");
       if (!FieldCodec<std::string>::read(n.tag, *it, r)) return take(r);
@@ -552,6 +564,8 @@ class Loader {
   AssetLibrary& assets_;
   PreparedTree& t_;
   bool templateDocument_ = false;
+  FieldReader props_;  // readProperties' reader and the object's path, reused
+  std::string path_;
 };
 
 // ---------------------------------------------------------------- checking values
@@ -573,6 +587,11 @@ bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, s
   return true;
 }
 
+// The reader's object path, written only when a message or a reference needs it.
+void writePath(const void* tree, int node, std::string& out) {
+  static_cast<const PreparedTree*>(tree)->pathOf(node, out);
+}
+
 // Reads every field into a scratch instance of its component (never attached to anything), then
 // checks every reference against the tree.
 bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
@@ -582,7 +601,7 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
-    r.setObject(t.pathOf(int(i)), int(i));
+    r.setObject(writePath, &t, int(i));
     for (const ComponentSpec& spec : n.components) {
       std::unique_ptr<Component> inst = spec.type->create();
       for (const FieldValue& fv : spec.fields) {
@@ -612,7 +631,7 @@ void readValues(const PreparedTree& t, const std::vector<std::vector<Component*>
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
-    r.setObject(t.pathOf(int(i)), int(i));
+    r.setObject(writePath, &t, int(i));
     for (size_t k = 0; k < n.components.size(); ++k) {
       Component* c = components[i][k];
       if (!c) continue;

@@ -89,6 +89,7 @@ struct PreparedTree {
   std::unique_ptr<Read> read;  // scenes, until their build
 
   std::string pathOf(int node) const;  // "/Root/Child"
+  void pathOf(int node, std::string& out) const;  // the same, into `out` (its room reused)
 };
 
 // Reads a document into `tree` (objects: an array of objects, or one object for a template,

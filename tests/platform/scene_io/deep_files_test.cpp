@@ -69,6 +69,34 @@ TEST_F(SceneIoFixture, NestingWithinTheLimitLoadsAndBracketsInTextsDoNotCount) {
   EXPECT_TRUE(assets().sceneSource().prepare("Deepish")) << assets().sceneSource().lastError();
 }
 
+// The depth check reads strings as the parser does: a quote after an odd run of backslashes is
+// text, after an even run it ends the string; the refusal names the line of the deepest bracket.
+TEST(JsonDepthCheck, EscapedQuotesAndLines) {
+  const std::string deep = nested(100);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: parses
+  };
+  const Case cases[] = {
+      {"escaped quote keeps brackets in the text", R"({"a": "\")" + deep + R"("})", ""},
+      {"escaped backslash ends the string", R"({"a": "\\", "b": )" + deep + "}",
+       "f.json: line 1: nested more than 64 levels deep; refused"},
+      {"three backslashes and a quote stay text", R"({"a": "\\\")" + deep + R"("})", ""},
+      {"line of the bracket past the limit", "{\n\"a\": \"x\\ny\",\n\"b\":\n" + deep + "}",
+       "f.json: line 4: nested more than 64 levels deep; refused"},
+      {"brackets after the last string", R"(["a", "b"])", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json out;
+    std::string error;
+    const bool ok = parseJson(c.text, "f.json", out, error);
+    EXPECT_EQ(ok, c.error.empty());
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST_F(SceneIoFixture, MessagesShowOnlyTheStartOfAWrongValue) {
   std::string wide = "[";
   for (int i = 0; i < 50'000; ++i) wide += "[1, 2], ";
