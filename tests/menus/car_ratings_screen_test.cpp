@@ -15,15 +15,25 @@
 namespace qz {
 namespace {
 
-TEST(CarRatings, RatingsAreTheOnesTheCharacterScreenShows) {
+// The shipped character screen, loaded as the game loads it.
+class CharacterScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(assets.loadProject());
+    installSceneIo(world, assets);
+    world.setBuildOrder(assets.buildOrder());
+    Log::setMuted(true);
+    const bool loaded = world.loadSceneNow("QZ_PlayerSelection");
+    Log::setMuted(false);
+    ASSERT_TRUE(loaded);
+  }
+  void TearDown() override { world.destroyAllObjects(); }
+
   AssetLibrary assets{QZ_ASSET_DIR};
-  ASSERT_TRUE(assets.loadProject());
   World world;
-  installSceneIo(world, assets);
-  world.setBuildOrder(assets.buildOrder());
-  Log::setMuted(true);
-  ASSERT_TRUE(world.loadSceneNow("QZ_PlayerSelection"));
-  Log::setMuted(false);
+};
+
+TEST_F(CharacterScreen, RatingsAreTheOnesTheCharacterScreenShows) {
   const QZ_PlayerSelection* screen = world.findObjectOfType<QZ_PlayerSelection>(true);
   ASSERT_NE(screen, nullptr);
   const CarRatingTable* table = Resources::load<CarRatingTable>(CarRatingTable::kResourceName);
@@ -37,20 +47,11 @@ TEST(CarRatings, RatingsAreTheOnesTheCharacterScreenShows) {
     EXPECT_EQ(r->Handling, p.Health) << "the handling bar shows Health";
     EXPECT_EQ(r->Acceleration, p.Acceleration);
   }
-  world.destroyAllObjects();
 }
 
 // Nothing paints the showroom cars until the player picks a colour, so their shared paint must
 // start as each car's factory colour (colour 0), not plain white.
-TEST(CarRatings, ShowroomCarsStartInTheirFactoryColour) {
-  AssetLibrary assets{QZ_ASSET_DIR};
-  ASSERT_TRUE(assets.loadProject());
-  World world;
-  installSceneIo(world, assets);
-  world.setBuildOrder(assets.buildOrder());
-  Log::setMuted(true);
-  ASSERT_TRUE(world.loadSceneNow("QZ_PlayerSelection"));
-  Log::setMuted(false);
+TEST_F(CharacterScreen, ShowroomCarsStartInTheirFactoryColour) {
   int cars = 0;
   for (const PlayerCustomization* car : world.findObjectsOfType<PlayerCustomization>(true)) {
     SCOPED_TRACE(car->playerID);
@@ -63,7 +64,6 @@ TEST(CarRatings, ShowroomCarsStartInTheirFactoryColour) {
     ++cars;
   }
   EXPECT_EQ(cars, 4);
-  world.destroyAllObjects();
 }
 
 }  // namespace
