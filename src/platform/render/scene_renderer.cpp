@@ -560,20 +560,18 @@ void SceneRenderer::gather(World& world) {
   for (const auto& obj : world.objects()) {
     GameObject& o = *obj;
     if (!o.activeInHierarchy() || o.destroyRequested()) continue;
-    if (Light* l = o.getComponent<Light>();
-        l && spots_.count < kMaxSpots && l->type == LightType::Spot && l->isActiveAndEnabled()) {
-      const int i = spots_.count++;
-      const Vector3 p = o.transform().position(), d = o.transform().forward();
-      const Color c = l->color * l->intensity;
-      const float at[] = {p.x, p.y, p.z, d.x, d.y, d.z, c.r, c.g, c.b};
-      std::copy(at, at + 3, spots_.position + i * 3);
-      std::copy(at + 3, at + 6, spots_.direction + i * 3);
-      std::copy(at + 6, at + 9, spots_.color + i * 3);
-      spots_.cone[i * 2] = std::max(l->range, 0.1f);
-      spots_.cone[i * 2 + 1] = std::cos(std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad);
-    }
-    if (!haveSun) {
-      if (Light* l = o.getComponent<Light>(); l && l->isActiveAndEnabled() && l->type == LightType::Directional) {
+    if (Light* l = o.getComponent<Light>(); l && l->isActiveAndEnabled()) {
+      if (l->type == LightType::Spot && spots_.count < kMaxSpots) {
+        const int i = spots_.count++;
+        const Vector3 p = o.transform().position(), d = o.transform().forward();
+        const Color c = l->color * l->intensity;
+        auto put = [i](float* out, float x, float y, float z) { out[i * 3] = x, out[i * 3 + 1] = y, out[i * 3 + 2] = z; };
+        put(spots_.position, p.x, p.y, p.z);
+        put(spots_.direction, d.x, d.y, d.z);
+        put(spots_.color, c.r, c.g, c.b);
+        spots_.cone[i * 2] = std::max(l->range, 0.1f);
+        spots_.cone[i * 2 + 1] = std::cos(std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad);
+      } else if (!haveSun && l->type == LightType::Directional) {
         haveSun = true;
         sun_.direction = o.transform().forward();
         sun_.color = l->color * l->intensity;
