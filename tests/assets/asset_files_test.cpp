@@ -15,6 +15,7 @@
 #include "ads/AnalyticsSettings.h"
 #include "drift/PlayerCars.h"
 #include "drift/Settings.h"
+#include "platform/render_data/livery_covers.h"
 #include "platform/render_data/material.h"
 #include "platform/render_data/model_plates.h"
 #include "platform/scene_io/asset_library.h"
@@ -64,6 +65,8 @@ const std::map<std::string, ResourceLoader>& resourceLoaders() {
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<AnalyticsSettings>(name); }},
       {"CarRatingTable",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<CarRatingTable>(name); }},
+      {"LiveryCoverTable",
+       [](AssetLibrary& lib, const std::string& name) { return lib.resource<LiveryCoverTable>(name); }},
       {"ModelPlateTable",
        [](AssetLibrary& lib, const std::string& name) { return lib.resource<ModelPlateTable>(name); }},
       {"VehicleSettings",

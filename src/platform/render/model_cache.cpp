@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/render/texture_cache.h"
+#include "platform/render_data/livery_covers.h"
 #include "platform/render_data/model_plates.h"
 #include "platform/render_data/sgi_image.h"
 #include "platform/scene_io/asset_library.h"
@@ -36,7 +37,7 @@ ModelCache::~ModelCache() {
     if (p && p->texture) glDeleteTextures(1, &p->texture);
 }
 
-const ModelCache::Picture* ModelCache::picture(const std::string& file, const ModelPlate* plate) {
+const ModelCache::Picture* ModelCache::picture(const std::string& file, const LiveryEdits* edits) {
   if (auto it = pictures_.find(file); it != pictures_.end()) return it->second.get();
   auto pic = std::make_unique<Picture>();
   std::vector<uint8_t> rgba;
@@ -61,7 +62,11 @@ const ModelCache::Picture* ModelCache::picture(const std::string& file, const Mo
       error = stbi_failure_reason();
     }
   }
-  if (plate && !rgba.empty()) paintPlate(*plate, pic->width, pic->height, rgba);
+  if (edits && !rgba.empty()) {
+    if (edits->covers)
+      for (const LiveryCover& cover : edits->covers->covers) paintCover(cover, pic->width, pic->height, rgba);
+    if (edits->plate) paintPlate(*edits->plate, pic->width, pic->height, rgba);
+  }
   if (rgba.empty()) {
     Log::warning("model texture {} cannot be read ({}); its surfaces are drawn plain", file, error);
   } else {
@@ -72,7 +77,7 @@ const ModelCache::Picture* ModelCache::picture(const std::string& file, const Mo
   return pictures_.emplace(file, std::move(pic)).first->second.get();
 }
 
-std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const ModelPlate* plate) {
+std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const LiveryEdits& edits) {
   Assimp::Importer importer;
   const aiScene* scene = importer.ReadFile(
       file, aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_GenSmoothNormals |
@@ -82,7 +87,7 @@ std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const Mod
     return nullptr;
   }
   const std::filesystem::path dir = std::filesystem::path(file).parent_path();
-  // The plate is on the livery, the texture named after the model file.
+  // The plate and lettering are on the livery, the texture named after the model file.
   const std::string livery = std::filesystem::path(file).stem().string() + ".rgb";
   struct Group {
     std::vector<Vector3> v, n;
@@ -101,7 +106,7 @@ std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const Mod
       if (scene->mMaterials[mesh->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &name) == AI_SUCCESS)
         tex = std::filesystem::path(name.C_Str()).filename().string();
     }
-    const Picture* pic = tex.empty() ? nullptr : picture((dir / tex).string(), tex == livery ? plate : nullptr);
+    const Picture* pic = tex.empty() ? nullptr : picture((dir / tex).string(), tex == livery ? &edits : nullptr);
     const bool hasUV = mesh->HasTextureCoords(0);
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
       const aiFace& face = mesh->mFaces[f];
@@ -159,8 +164,13 @@ const LoadedModel* ModelCache::get(const std::string& package, const std::string
   if (auto it = models_.find(key); it != models_.end()) return it->second.get();
   const auto start = std::chrono::steady_clock::now();
   const std::string file = AssetPackages::locate(package, path);
-  const ModelPlateTable* plates = file.empty() ? nullptr : Resources::load<ModelPlateTable>(ModelPlateTable::kResourceName);
-  std::unique_ptr<LoadedModel> model = file.empty() ? nullptr : load(file, plates ? plates->find(path) : nullptr);
+  std::unique_ptr<LoadedModel> model;
+  if (!file.empty()) {
+    LiveryEdits edits;
+    if (const auto* plates = Resources::load<ModelPlateTable>(ModelPlateTable::kResourceName)) edits.plate = plates->find(path);
+    if (const auto* covers = Resources::load<LiveryCoverTable>(LiveryCoverTable::kResourceName)) edits.covers = covers->find(path);
+    model = load(file, edits);
+  }
   loadSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return models_.emplace(key, std::move(model)).first->second.get();
 }

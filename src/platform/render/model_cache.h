@@ -14,6 +14,7 @@
 namespace qz {
 
 struct ModelPlate;
+struct LiveryCovers;
 
 struct ModelPart {
   std::shared_ptr<Mesh> mesh;  // in the game's axes (Y up, Z forward, X right)
@@ -41,10 +42,14 @@ class ModelCache {
   double loadSeconds() const { return loadSeconds_; }
 
  private:
-  // `plate`, when given, is painted into the model's livery.
-  std::unique_ptr<LoadedModel> load(const std::string& file, const ModelPlate* plate);
+  // What is painted into a model's livery when it loads: lettering painted out, then the plate.
+  struct LiveryEdits {
+    const ModelPlate* plate = nullptr;
+    const LiveryCovers* covers = nullptr;
+  };
+  std::unique_ptr<LoadedModel> load(const std::string& file, const LiveryEdits& edits);
   struct Picture;
-  const Picture* picture(const std::string& file, const ModelPlate* plate = nullptr);
+  const Picture* picture(const std::string& file, const LiveryEdits* edits = nullptr);
 
   struct Picture {
     GLuint texture = 0;
