@@ -1,5 +1,8 @@
 #include "platform/anim/animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/enabled_list.h"
 #include "platform/anim/two_bone_ik.h"
 #include "platform/engine/game_object.h"
@@ -241,10 +244,42 @@ void Animator::advance(float dt) {
   if (state_ < 0 || size_t(state_) >= states.size()) return;
   stateTime_ += dt * speed * states[size_t(state_)].speed;
   const std::string current = currentStateName();
+  bool moved = false;
   for (const AnimatorTransition& t : transitions)
-    if (t.from.empty() && t.to != current && tryTransition(t)) return;
+    if (!moved && t.from.empty() && t.to != current && tryTransition(t)) moved = true;
   for (const AnimatorTransition& t : transitions)
-    if (t.from == current && tryTransition(t)) return;
+    if (!moved && t.from == current && tryTransition(t)) moved = true;
+  applySwings();
+}
+
+void Animator::applySwings() {
+  if (!swingsBound_) {
+    swingsBound_ = true;
+    for (const AnimatorState& st : states)
+      for (const ClipSwing& sw : st.clip.swings) {
+        if (std::any_of(swung_.begin(), swung_.end(), [&](const Swung& s) { return s.name == sw.bone; })) continue;
+        Transform* t = findBelow(transform(), sw.bone);
+        if (!t) {
+          Log::warning("Animator {}: clip '{}' swings '{}', which is not below it", transform().path(), st.clip.name,
+                       sw.bone);
+          continue;
+        }
+        swung_.push_back({sw.bone, &t->gameObject(), t->localRotation()});
+      }
+  }
+  if (swung_.empty()) return;
+  const AnimationClip* clip = currentClip();
+  const float at = clip ? clipFraction(*clip, stateTime_) : 0.f;
+  for (const Swung& s : swung_) {
+    GameObject* bone = s.bone.get();
+    if (!bone) continue;
+    Quaternion pose = s.rest;
+    if (clip)
+      for (const ClipSwing& sw : clip->swings)
+        if (sw.bone == s.name)
+          pose = pose * Quaternion::angleAxis(sw.degrees * std::sin(2.f * Mathf::PI * (at + sw.phase)), sw.axis);
+    bone->transform().setLocalRotation(pose);
+  }
 }
 
 // ---------------------------------------------------------------- IK

@@ -14,6 +14,10 @@
 // all hold fires: transitions from any state ("from" empty) are tried first, then those of the
 // current state, in file order. At most one transition fires per frame. play() switches at once.
 //
+// Swings: the limbs the current state's clip swings (AnimationClip::swings) are posed after each
+// advance, from the rest pose they had when first swung; a limb the current clip does not swing
+// is at rest.
+//
 // IK: after the frame's updates the system calls onAnimatorIK(0) on every active component of
 // the animator's object. Goals and hints set there are applied to the limbs of the rig (objects
 // under the animator named as HumanBodyBones, see avatar.h) right after those calls. Every
@@ -198,6 +202,7 @@ class Animator : public Component {
   void enter(int state, float normalizedTime);
   void noteIKSetOutsidePass();
   void bindBones();
+  void applySwings();
   void restoreMovedBones();
   void solveLimb(AvatarIKGoal goal);
 
@@ -214,6 +219,14 @@ class Animator : public Component {
   bool warnedOutsidePass_ = false;
   unsigned warnedLimbs_ = 0;  // goals already reported as missing bones
   std::vector<Moved> moved_;
+  // Every limb some state's clip swings, with its rest pose; bound at the first advance.
+  struct Swung {
+    std::string name;
+    Ref<GameObject> bone;
+    Quaternion rest;
+  };
+  std::vector<Swung> swung_;
+  bool swingsBound_ = false;
 };
 
 }  // namespace qz

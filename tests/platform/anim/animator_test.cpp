@@ -165,5 +165,36 @@ TEST_F(AnimatorTest, ClipPlayerStopsAtTheEndOfANonLoopingClip) {
   EXPECT_FALSE(anim->isPlaying());
 }
 
+TEST_F(AnimatorTest, ClipsSwingTheirLimbsFromRestAndStatesWithoutSwingsRestThem) {
+  GameObject* o = world.createObject("Walker");
+  o->setActive(false);
+  GameObject* hip = world.createObject("LeftUpperLeg");
+  hip->transform().setParent(&o->transform(), false);
+  const Quaternion rest = Quaternion::euler(0, 10, 0);
+  hip->transform().setLocalRotation(rest);
+  auto* a = o->addComponent<Animator>();
+  AnimatorState walk = state("Walk", 1.f);
+  walk.clip.swings = {{"LeftUpperLeg", {1, 0, 0}, 30.f, 0.f}, {"Missing", {1, 0, 0}, 30.f, 0.f}};
+  a->states = {state("Idle", 2.f), walk};
+  o->setActive(true);
+
+  auto angleFromRest = [&] { return Quaternion::angle(rest, hip->transform().localRotation()); };
+  LogCapture log;
+  a->play("Walk");
+  a->advance(0.25f);  // a quarter of the stride: swung all the way forward
+  EXPECT_NEAR(angleFromRest(), 30.f, 0.05f);
+  const Quaternion expected = rest * Quaternion::angleAxis(30.f, {1, 0, 0});
+  EXPECT_NEAR(Quaternion::angle(expected, hip->transform().localRotation()), 0.f, 0.05f);
+  EXPECT_TRUE(log.contains("'Missing'"));
+  a->advance(0.25f);  // half way: back through rest
+  EXPECT_NEAR(angleFromRest(), 0.f, 0.05f);
+  a->advance(0.4f);
+  EXPECT_GT(angleFromRest(), 10.f);
+
+  a->play("Idle");
+  a->advance(0.1f);
+  EXPECT_NEAR(angleFromRest(), 0.f, 0.05f);
+}
+
 }  // namespace
 }  // namespace qz
