@@ -822,7 +822,7 @@ bool SceneRenderer::makeView(Camera& cam, int width, int height, View& v) const 
   return true;
 }
 
-const std::shared_ptr<Mesh>& SceneRenderer::drawnMesh(const View& v, const DrawItem& item) const {
+const std::shared_ptr<Mesh>& SceneRenderer::drawnMesh(const View& v, const DrawItem& item, bool shadow) const {
   // The coarsest version whose grid cells stay within this many pixels: finer detail than that
   // the screen no longer shows, but the driver still transforms and sets up every triangle of it.
   constexpr float kCellPixels = 2.f;
@@ -831,7 +831,7 @@ const std::shared_ptr<Mesh>& SceneRenderer::drawnMesh(const View& v, const DrawI
       v.perspective ? v.pixelsPerMetre / std::max((item.modelCentre - v.position).magnitude(), 0.01f) : v.pixelsPerMetre;
   for (size_t level = kCoarseCellSizes.size(); level-- > 0;)
     if (item.modelSize / float(item.loaded->coarseCells[level]) * perMetre <= kCellPixels) return item.part->coarse[level];
-  return item.mesh;
+  return shadow ? item.part->coarse[0] : item.mesh;
 }
 
 bool SceneRenderer::visible(const View& v, const DrawItem& item) const {
@@ -1000,7 +1000,7 @@ void SceneRenderer::renderShadowMap(const View& v) {
     if (!item.castShadows || item.transparent || item.shown == DrawItem::Shown::MapOnly) continue;
     // What the light's box does not hold would be clipped away after its vertices were processed.
     if (!reachesShadowMap(item.bounds)) continue;
-    const GpuMesh* gpu = meshes_.get(drawnMesh(v, item));
+    const GpuMesh* gpu = meshes_.get(drawnMesh(v, item, true));
     if (!gpu) continue;
     shadowShader_.set("uModel", item.model);
     glBindVertexArray(gpu->vao);

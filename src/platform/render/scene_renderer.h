@@ -125,8 +125,9 @@ class SceneRenderer {
   std::shared_ptr<Mesh> colliderMesh(const Collider& c, Matrix4x4& localShape);
   bool makeView(Camera& cam, int width, int height, View& out) const;
   bool visible(const View& v, const DrawItem& item) const;
-  // The version of the item's mesh this view draws (null: nothing of it at this size).
-  const std::shared_ptr<Mesh>& drawnMesh(const View& v, const DrawItem& item) const;
+  // The version of the item's mesh this view draws (null: nothing of it at this size); a shadow
+  // takes at least the first coarser version, whose cells are a few of the map's texels.
+  const std::shared_ptr<Mesh>& drawnMesh(const View& v, const DrawItem& item, bool shadow = false) const;
   void renderShadowMap(const View& v);
   void drawView(World& world, View& v);
   void drawItems(const View& v, bool transparent);
