@@ -46,9 +46,10 @@ int runWindow(qz::GameHost& host, int frames, const std::string& screenshot, boo
     const qz::FrameStats& s = app.frameStats();
     const qz::RenderStats& r = app.renderStats();
     std::printf("frame-stats: %zu frames, median %.2f ms, p95 %.2f ms, game logic %.1f%% of frame time"
-                " (last frame: %d cameras, %d draw calls, %d culled, shadows %s, %d packaged models, %d on wheels, %.0f ms reading models)\n",
+                " (last frame: %d cameras, %d draw calls, %d culled, shadows %s, %d packaged models, %d on wheels, %.0f ms reading models,"
+                " %d model triangles, %d model parts coarser)\n",
                 s.frameMs.size(), s.median(), s.p95(), 100.0 * s.logicShare(), r.cameras, r.drawCalls, r.culled,
-                r.shadows ? "on" : "off", r.models, r.wheelModels, r.modelLoadMs);
+                r.shadows ? "on" : "off", r.models, r.wheelModels, r.modelLoadMs, r.modelTriangles, r.coarseParts);
   }
   return rc;
 #else

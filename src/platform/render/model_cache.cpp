@@ -8,9 +8,11 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "platform/render/texture_cache.h"
 #include "platform/render_data/livery_covers.h"
+#include "platform/render_data/mesh_lod.h"
 #include "platform/render_data/model_plates.h"
 #include "platform/render_data/sgi_image.h"
 #include "platform/scene_io/asset_library.h"
@@ -28,6 +30,39 @@ Vector3 gameAxes(const aiVector3D& v) { return {v.z, v.y, v.x}; }
 bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), s.rbegin(),
                                                [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+int triangles(const std::vector<std::shared_ptr<Mesh>>& meshes) {
+  int n = 0;
+  for (const auto& m : meshes) n += m ? m->triangleCount() : 0;
+  return n;
+}
+
+// Triangles of a model's parts at a level (-1: full detail).
+int partTriangles(const LoadedModel& model, int level) {
+  int n = 0;
+  for (const ModelPart& p : model.parts) {
+    const Mesh* m = level < 0 ? p.mesh.get() : p.coarse[size_t(level)].get();
+    n += m ? m->triangleCount() : 0;
+  }
+  return n;
+}
+
+// Each grid clusters the full model (every part on one grid, so they stay joined); a version that
+// keeps more than three quarters of the finer one's triangles is not worth its memory.
+void addCoarseVersions(LoadedModel& model) {
+  std::vector<const Mesh*> full;
+  std::vector<std::shared_ptr<Mesh>> finer;
+  for (const ModelPart& p : model.parts) full.push_back(p.mesh.get()), finer.push_back(p.mesh);
+  const Vector3 size = model.bounds.size();
+  const float longest = std::max({size.x, size.y, size.z});
+  for (size_t level = 0; level < kCoarseCellSizes.size(); ++level) {
+    model.coarseCells[level] = std::clamp(int(std::lround(longest / kCoarseCellSizes[level])), 4, 1000);
+    std::vector<std::shared_ptr<Mesh>> coarse = clusterMeshes(full, model.coarseCells[level]);
+    if (triangles(coarse) * 4 > triangles(finer) * 3) coarse = finer;
+    for (size_t i = 0; i < model.parts.size(); ++i) model.parts[i].coarse[level] = coarse[i];
+    finer = std::move(coarse);
+  }
 }
 
 }  // namespace
@@ -93,6 +128,9 @@ std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const Liv
     std::vector<Vector3> v, n;
     std::vector<Vector2> uv;
     std::vector<int> tri;
+    // (assimp mesh, its vertex) -> this group's vertex: corners that share a vertex in the file
+    // share it here, so the driver transforms it once.
+    std::unordered_map<uint64_t, int> index;
   };
   // (texture file, see-through) -> the triangles drawn with it
   std::map<std::pair<std::string, bool>, Group> groups;
@@ -125,13 +163,16 @@ std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const Liv
       Group& g = groups[{tex, seeThrough}];
       for (unsigned k = 0; k < 3; ++k) {
         const unsigned i = face.mIndices[k];
-        const Vector3 p = gameAxes(mesh->mVertices[i]);
-        lo = Vector3::min(lo, p);
-        hi = Vector3::max(hi, p);
-        g.v.push_back(p);
-        g.n.push_back(mesh->HasNormals() ? gameAxes(mesh->mNormals[i]) : Vector3::up());
-        g.uv.push_back(hasUV ? Vector2{mesh->mTextureCoords[0][i].x, mesh->mTextureCoords[0][i].y} : Vector2{});
-        g.tri.push_back(int(g.v.size()) - 1);
+        const auto [at, added] = g.index.try_emplace(uint64_t(m) << 32 | i, int(g.v.size()));
+        if (added) {
+          const Vector3 p = gameAxes(mesh->mVertices[i]);
+          lo = Vector3::min(lo, p);
+          hi = Vector3::max(hi, p);
+          g.v.push_back(p);
+          g.n.push_back(mesh->HasNormals() ? gameAxes(mesh->mNormals[i]) : Vector3::up());
+          g.uv.push_back(hasUV ? Vector2{mesh->mTextureCoords[0][i].x, mesh->mTextureCoords[0][i].y} : Vector2{});
+        }
+        g.tri.push_back(at->second);
       }
       // The axis swap mirrors the model: reversing each triangle keeps its front the front.
       std::swap(g.tri[g.tri.size() - 1], g.tri[g.tri.size() - 2]);
@@ -156,6 +197,10 @@ std::unique_ptr<LoadedModel> ModelCache::load(const std::string& file, const Liv
     return nullptr;
   }
   model->bounds = Bounds::fromMinMax(lo, hi);
+  addCoarseVersions(*model);
+  Log::debug("model {}: {} triangles in {} parts, coarser {} ({} cells) and {} ({} cells)", file,
+             partTriangles(*model, -1), model->parts.size(), partTriangles(*model, 0), model->coarseCells[0],
+             partTriangles(*model, 1), model->coarseCells[1]);
   return model;
 }
 

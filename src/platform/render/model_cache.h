@@ -2,6 +2,7 @@
 // Models read from the data packages (AC3D files through assimp; their SGI or PNG textures),
 // loaded once each and kept for the life of the renderer. Parts are grouped by texture and by
 // whether their texels are see-through (windows), so a car is a few draw calls.
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,8 +17,15 @@ namespace qz {
 struct ModelPlate;
 struct LiveryCovers;
 
+// Coarser versions of every model, for drawing it small on the screen (render_data/mesh_lod.h):
+// the size of their grid cells in the model's units (metres in the packages), finest first.
+inline constexpr std::array<float, 2> kCoarseCellSizes{0.1f, 0.3f};
+
 struct ModelPart {
   std::shared_ptr<Mesh> mesh;  // in the game's axes (Y up, Z forward, X right)
+  // The coarser versions, as kCoarseCellSizes: null where nothing of the part is left at that
+  // grid; the finer version where a grid would remove too little to be worth a draw of its own.
+  std::array<std::shared_ptr<Mesh>, kCoarseCellSizes.size()> coarse;
   GLuint texture = 0;          // 0: plain white
   std::string textureFile;     // file name as the model names it ("car4-trb1.rgb")
   bool transparent = false;
@@ -26,6 +34,9 @@ struct ModelPart {
 struct LoadedModel {
   std::vector<ModelPart> parts;
   Bounds bounds;
+  // Grid cells along the longest side of each coarser version (at least a few, so small models
+  // such as wheels keep their shape).
+  std::array<int, kCoarseCellSizes.size()> coarseCells{};
 };
 
 class ModelCache {

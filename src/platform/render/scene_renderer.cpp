@@ -522,9 +522,15 @@ void SceneRenderer::gatherModels(World& world, std::unordered_set<const GameObje
       painted = pm->path.substr(slash, dot == std::string::npos || dot < slash ? std::string::npos : dot - slash) + ".rgb";
     }
     bool anyPainted = false;
+    const Bounds whole = transformBounds(place, model->bounds);
+    const Vector3 wholeSize = whole.size();
     for (const ModelPart& part : model->parts) {
       DrawItem item;
       item.mesh = part.mesh;
+      item.loaded = model;
+      item.part = &part;
+      item.modelCentre = whole.center;
+      item.modelSize = std::max({wholeSize.x, wholeSize.y, wholeSize.z});
       item.model = place;
       item.bounds = transformBounds(place, part.mesh->bounds());
       item.layer = o.layer();
@@ -811,7 +817,21 @@ bool SceneRenderer::makeView(Camera& cam, int width, int height, View& v) const 
     v.proj = Matrix4x4::perspective(std::clamp(fov, 1.f, 179.f), aspect, n, f);
   }
   v.viewProj = v.proj * v.view;
+  v.perspective = !v.minimap && !cam.orthographic;
+  v.pixelsPerMetre = v.proj(1, 1) * float(v.h) * 0.5f;
   return true;
+}
+
+const std::shared_ptr<Mesh>& SceneRenderer::drawnMesh(const View& v, const DrawItem& item, bool shadow) const {
+  // The coarsest version whose grid cells stay within this many pixels: finer detail than that
+  // the screen no longer shows, but the driver still transforms and sets up every triangle of it.
+  constexpr float kCellPixels = 2.f;
+  if (!item.part) return item.mesh;
+  const float perMetre =
+      v.perspective ? v.pixelsPerMetre / std::max((item.modelCentre - v.position).magnitude(), 0.01f) : v.pixelsPerMetre;
+  for (size_t level = kCoarseCellSizes.size(); level-- > 0;)
+    if (item.modelSize / float(item.loaded->coarseCells[level]) * perMetre <= kCellPixels) return item.part->coarse[level];
+  return shadow ? item.part->coarse[0] : item.mesh;
 }
 
 bool SceneRenderer::visible(const View& v, const DrawItem& item) const {
@@ -980,7 +1000,7 @@ void SceneRenderer::renderShadowMap(const View& v) {
     if (!item.castShadows || item.transparent || item.shown == DrawItem::Shown::MapOnly) continue;
     // What the light's box does not hold would be clipped away after its vertices were processed.
     if (!reachesShadowMap(item.bounds)) continue;
-    const GpuMesh* gpu = meshes_.get(item.mesh);
+    const GpuMesh* gpu = meshes_.get(drawnMesh(v, item, true));
     if (!gpu) continue;
     shadowShader_.set("uModel", item.model);
     glBindVertexArray(gpu->vao);
@@ -1081,7 +1101,12 @@ void SceneRenderer::drawItems(const View& v, bool transparent) {
   };
 
   for (const DrawItem* item : list) {
-    const GpuMesh* gpu = meshes_.get(item->mesh);
+    const std::shared_ptr<Mesh>& mesh = drawnMesh(v, *item);
+    const GpuMesh* gpu = meshes_.get(mesh);
+    if (gpu && item->part) {
+      stats_.modelTriangles += gpu->indexCount / 3;
+      stats_.coarseParts += mesh != item->mesh;
+    }
     // Outside the shadow map every lookup would find light: those draws skip it.
     const bool shadowed = shadowsOn_ && item->lit && reachesShadowMap(item->bounds);
     ShaderProgram* p = gpu ? bind(item->surface, shadowed) : nullptr;

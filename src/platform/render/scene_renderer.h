@@ -37,6 +37,8 @@ struct RenderStats {
   int particles = 0;
   bool shadows = false;
   int models = 0;       // packaged models drawn in place of their stand-ins
+  int modelTriangles = 0;  // of their parts, drawn in the views (not the shadow map)
+  int coarseParts = 0;     // parts drawn in a coarser version
   int wheelModels = 0;  // of them, on a wheel
   int skies = 0;        // views drawn with the sky gradient
   double modelLoadMs = 0;  // reading packaged models so far, in all
@@ -78,6 +80,12 @@ class SceneRenderer {
     Vector3 extent{1, 1, 1};   // the box's size in metres
     int holeCount = 0;         // crossing roads, x0 z0 x1 z1 each, in the box's metres
     std::array<float, 32> holes{};
+    // A packaged model's part: its coarser versions are drawn when the whole model, `modelSize`
+    // metres along its longest side and centred on `modelCentre`, is small on the screen.
+    const LoadedModel* loaded = nullptr;
+    const ModelPart* part = nullptr;
+    Vector3 modelCentre;
+    float modelSize = 0.f;
   };
   struct SpriteVertex {
     float x, y, z;
@@ -92,6 +100,10 @@ class SceneRenderer {
     Matrix4x4 view, proj, viewProj;
     Vector3 position, forward, right, up;
     bool minimap = false;
+    // Screen pixels a metre covers: at one metre's distance in a perspective view, anywhere in an
+    // orthographic one.
+    float pixelsPerMetre = 1.f;
+    bool perspective = true;
   };
   // The sky of this frame: the scene's Sky, or one made from the camera's background.
   struct SkyLook {
@@ -113,6 +125,9 @@ class SceneRenderer {
   std::shared_ptr<Mesh> colliderMesh(const Collider& c, Matrix4x4& localShape);
   bool makeView(Camera& cam, int width, int height, View& out) const;
   bool visible(const View& v, const DrawItem& item) const;
+  // The version of the item's mesh this view draws (null: nothing of it at this size); a shadow
+  // takes at least the first coarser version, whose cells are a few of the map's texels.
+  const std::shared_ptr<Mesh>& drawnMesh(const View& v, const DrawItem& item, bool shadow = false) const;
   void renderShadowMap(const View& v);
   void drawView(World& world, View& v);
   void drawItems(const View& v, bool transparent);
