@@ -22,6 +22,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   Impl& m = *impl_;
   auto s = std::make_unique<ColliderSlot>();
   s->collider = &c;
+  s->transform = &c.transform();
   s->id = m.nextId++;
   s->wheel = c.isWheel();
   s->dirty = true;

@@ -15,7 +15,7 @@ using Impl = PhysicsWorld::Impl;
 
 // A collider moved under another parent is left to the structure pass, which finds its body.
 bool reparented(Impl& m, ColliderSlot& s) {
-  if (s.collider->transform().parent() == s.parent) return false;
+  if (s.transform->parent() == s.parent) return false;
   s.dirty = true;
   m.structureDirty = true;
   return true;
@@ -121,7 +121,7 @@ void syncBodyPose(Impl& m, BodySlot& b) {
 void syncOwnPose(Impl& m, ColliderSlot& s) {
   if (reparented(m, s) || s.wheel || s.body || !s.own) return;
   const Collider& c = *s.collider;
-  const Transform& t = c.transform();
+  const Transform& t = *s.transform;
   // Not written since the last look: it stands where it was then, so only its fields can differ.
   const bool written = !s.seen.valid || t.writtenSince(s.seen.stamp);
   const Pose& cp = written ? s.seen.of(t) : s.seen.unchanged();
@@ -129,7 +129,7 @@ void syncOwnPose(Impl& m, ColliderSlot& s) {
     m.rebuildOwn(s);
     return;
   }
-  if (const int layer = c.gameObject().layer(); layer != s.layer) {
+  if (const int layer = t.gameObject().layer(); layer != s.layer) {
     s.layer = s.info.layer = layer;
     m.readd(*s.own);
   }
