@@ -111,6 +111,7 @@ void syncBodyPose(Impl& m, BodySlot& b) {
     b.dirty = true;
     m.structureDirty = true;
   }
+  if (b.triggers.empty()) return;
   const btTransform& bt = b.body->getWorldTransform();
   const Quaternion bq = toQz(bt.getRotation());
   m.placeFollowers(b, Pose{toQz(bt.getOrigin()) - bq * b.com, bq, p.scale});
