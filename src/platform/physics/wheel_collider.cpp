@@ -287,7 +287,7 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
       const float d = total - c.accLong;
       c.accLong = total;
       largest = std::max(largest, std::fabs(d));
-      apply(c, c.fwd * d);
+      if (d != 0.f) apply(c, c.fwd * d);
       w.omega_ -= d * c.radius / c.inertia;
     }
     for (size_t first = 0; first < contacts.size(); ++first) {
@@ -328,7 +328,7 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
           const float d = want - c.accLat;
           c.accLat = want;
           largest = std::max(largest, std::fabs(d));
-          apply(c, c.side * d);
+          if (d != 0.f) apply(c, c.side * d);
         }
     }
     if (largest < kConverged) break;
