@@ -22,6 +22,7 @@ struct Point {
   bool trigger;
   PhysicsWorld::Impl::RawContact c;
   int seq = 0;  // found in this order: points of one pair keep it
+  uint64_t aId = 0, bId = 0;  // a's and b's, kept here for sorting
 };
 
 bool reportable(const ColliderSlot* s0, const ColliderSlot* s1) {
@@ -74,10 +75,14 @@ void PhysicsWorld::Impl::gatherPairs() {
   }
   triggerHits.clear();
   // Sorting by the order found as well keeps it stable without the buffer stable_sort allocates.
-  for (size_t i = 0; i < points.size(); ++i) points[i].seq = int(i);
+  for (size_t i = 0; i < points.size(); ++i) {
+    points[i].seq = int(i);
+    points[i].aId = points[i].a->id;
+    points[i].bId = points[i].b->id;
+  }
   std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
-    if (x.a->id != y.a->id) return x.a->id < y.a->id;
-    return x.b->id != y.b->id ? x.b->id < y.b->id : x.seq < y.seq;
+    if (x.aId != y.aId) return x.aId < y.aId;
+    return x.bId != y.bId ? x.bId < y.bId : x.seq < y.seq;
   });
   for (const Point& p : points) {
     if (scratchPairs.empty() || scratchPairs.back().a != p.a || scratchPairs.back().b != p.b) {
