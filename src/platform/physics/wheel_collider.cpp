@@ -120,14 +120,16 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
   contacts.clear();
   for (WheelCollider* w : b.wheels) {
     if (!w->isActiveAndEnabled()) continue;
-    WheelContact c;
+    WheelContact& c = contacts.emplace_back();
     c.wheel = w;
     c.radius = std::max(w->radius, 0.01f);
     c.inertia = wheelInertia(*w);
     const float travelMax = std::max(w->suspensionDistance, 0.f);
     const Pose wp = wheelPose(*w, bodyTransform, bodyPose);
     const Vector3 up = wp.rotation * Vector3::up();
-    const Vector3 anchor = wp.position + wp.rotation * Vector3::scale(wp.scale, w->center);
+    // Most wheels sit at their object's origin, where the offset would come to nothing.
+    const Vector3 anchor =
+        w->center == Vector3{} ? wp.position : wp.position + wp.rotation * Vector3::scale(wp.scale, w->center);
     const float rayLength = travelMax + c.radius;
     c.up = toBt(up);
     w->stepped_ = true;
@@ -141,7 +143,6 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
       w->travel_ = travelMax;
       w->compression_ = 0.f;
       w->hit_ = WheelHit{};
-      contacts.push_back(c);
       continue;
     }
     const float reach = fraction * rayLength - c.radius;  // wheel centre below the anchor
@@ -202,7 +203,6 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
     w->hit_.sidewaysDir = toQz(c.side);
     w->hit_.force = c.normalForce;
     w->hit_.collider = ground->collider;
-    contacts.push_back(c);
   }
 
   for (size_t i = 0; i < contacts.size(); ++i) {
