@@ -53,10 +53,10 @@ bool syncSolids(Impl& m, BodySlot& b, const Pose& p) {
   for (ColliderSlot* s : b.solids) {
     if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
-    s->layer = c.layer();
-    const bool own = &c.transform() == &bodyTransform;
-    const Pose cp = own ? p : s->seen.of(c.transform());
-    if (!(shapeKeyOf(c, cp.scale) == s->key) || c.isTrigger) {
+    s->layer = s->transform->gameObject().layer();
+    const bool own = s->transform == &bodyTransform;
+    const Pose cp = own ? p : s->seen.of(*s->transform);
+    if (!keyHolds(c, cp.scale, s->key) || c.isTrigger) {
       rebuild = true;
       continue;
     }
@@ -81,8 +81,8 @@ bool syncTriggers(Impl& m, BodySlot& b, const Pose& p) {
   for (ColliderSlot* s : b.triggers) {
     if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
-    const Pose cp = &c.transform() == &bodyTransform ? p : s->seen.of(c.transform());
-    if (!(shapeKeyOf(c, cp.scale) == s->key)) {
+    const Pose cp = s->transform == &bodyTransform ? p : s->seen.of(*s->transform);
+    if (!keyHolds(c, cp.scale, s->key)) {
       s->dirty = true;
       m.structureDirty = true;
       if (!c.isTrigger) rebuild = true;
