@@ -55,6 +55,7 @@ struct WheelContact {
   float brakeLimit = 0.f;                   // angular impulse the brake can take (N·m·s)
   float kLong = 0.f, kLat = 0.f;            // inverse effective masses at the contact
   float accLong = 0.f, accLat = 0.f, accBrake = 0.f;
+  float shareLimit = 0.f;  // sideways impulse limit while the axle shares (its forward use holds)
   int axle = -1;  // contacts that grip along one line share their sideways force (index of the first)
 };
 
@@ -314,7 +315,8 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
         for (size_t i = first; i < contacts.size(); ++i) {
           WheelContact& c = contacts[i];
           if (c.axle != int(first)) continue;
-          const float maxLat = remaining(c.limitLat * dt, c.accLong, c.limitLong * dt);
+          if (pass == 0) c.shareLimit = remaining(c.limitLat * dt, c.accLong, c.limitLong * dt);
+          const float maxLat = c.shareLimit;
           const float weight = std::max(c.normalForce, 1.f);
           float want;
           if (pass == 0) {
