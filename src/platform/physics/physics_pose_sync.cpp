@@ -126,7 +126,11 @@ void syncOwnPose(Impl& m, ColliderSlot& s) {
   // Not written since the last look: it stands where it was then, so only its fields can differ.
   const bool written = !s.seen.valid || t.writtenSince(s.seen.stamp);
   const Pose& cp = written ? s.seen.of(t) : s.seen.unchanged();
-  if (!keyHolds(c, cp.scale, s.key)) {
+  // Unwritten, it keeps the scale its shape was last checked or built at: only a box's own fields
+  // can have changed.
+  const bool holds =
+      written || s.key.kind != ColliderShape::Box ? keyHolds(c, cp.scale, s.key) : boxFieldsHold(c, s.key);
+  if (!holds) {
     m.rebuildOwn(s);
     return;
   }

@@ -124,12 +124,16 @@ inline ColliderSlot* resolveSlot(const btCollisionObject* object, int index) {
 
 // ---- shapes (physics_shapes.cpp) ----
 ShapeKey shapeKeyOf(const Collider& c, const Vector3& scale);
+// A box collider's own fields are still those of `key` (the scale is not asked).
+inline bool boxFieldsHold(const Collider& c, const ShapeKey& key) {
+  return static_cast<const BoxCollider&>(c).size == key.a && c.center == key.center && c.isTrigger == key.trigger &&
+         !key.convex;
+}
 // shapeKeyOf(c, scale) == key, without building the key for boxes (most static geometry).
 inline bool keyHolds(const Collider& c, const Vector3& scale, const ShapeKey& key) {
   // A collider's kind is its class: it never changes.
   if (key.kind != ColliderShape::Box) return shapeKeyOf(c, scale) == key;
-  return static_cast<const BoxCollider&>(c).size == key.a && c.center == key.center && scale == key.scale &&
-         c.isTrigger == key.trigger && !key.convex;
+  return boxFieldsHold(c, key) && scale == key.scale;
 }
 // Volume of a collider's shape at a world scale (for the default centre of mass and inertia).
 float shapeVolume(const Collider& c, const Vector3& scale);
