@@ -21,7 +21,12 @@ struct Point {
   ColliderSlot* b;
   bool trigger;
   PhysicsWorld::Impl::RawContact c;
-  int seq = 0;  // found in this order: points of one pair keep it
+};
+
+// Points found one after another for the same two colliders (most often a whole manifold).
+struct Run {
+  uint64_t aId, bId;
+  int first, count;  // into the points
 };
 
 bool reportable(const ColliderSlot* s0, const ColliderSlot* s1) {
@@ -73,21 +78,32 @@ void PhysicsWorld::Impl::gatherPairs() {
     points.push_back(Point{swap ? s1 : s0, swap ? s0 : s1, true, {}});
   }
   triggerHits.clear();
-  // Sorting by the order found as well keeps it stable without the buffer stable_sort allocates.
-  for (size_t i = 0; i < points.size(); ++i) points[i].seq = int(i);
-  std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
-    if (x.a->id != y.a->id) return x.a->id < y.a->id;
-    return x.b->id != y.b->id ? x.b->id < y.b->id : x.seq < y.seq;
+  // Points by ids, each pair's in the order found: runs sorted by ids and then by where they start
+  // (sorting by the order found keeps it stable without the buffer stable_sort allocates).
+  static thread_local std::vector<Run> runs;
+  runs.clear();
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    if (runs.empty() || points[size_t(runs.back().first)].a != p.a || points[size_t(runs.back().first)].b != p.b)
+      runs.push_back(Run{p.a->id, p.b->id, int(i), 0});
+    ++runs.back().count;
+  }
+  std::sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) {
+    if (x.aId != y.aId) return x.aId < y.aId;
+    return x.bId != y.bId ? x.bId < y.bId : x.first < y.first;
   });
-  for (const Point& p : points) {
-    if (scratchPairs.empty() || scratchPairs.back().a != p.a || scratchPairs.back().b != p.b) {
-      scratchPairs.push_back(Pair{p.a, p.b, p.trigger, static_cast<int>(scratchContacts.size()), 0});
+  for (const Run& r : runs) {
+    for (int i = r.first; i < r.first + r.count; ++i) {
+      const Point& p = points[size_t(i)];
+      if (scratchPairs.empty() || scratchPairs.back().a != p.a || scratchPairs.back().b != p.b) {
+        scratchPairs.push_back(Pair{p.a, p.b, p.trigger, static_cast<int>(scratchContacts.size()), 0});
+      }
+      Pair& pair = scratchPairs.back();
+      pair.trigger = pair.trigger || p.trigger;
+      if (pair.trigger) continue;  // overlaps carry no contact points
+      scratchContacts.push_back(p.c);
+      ++pair.count;
     }
-    Pair& pair = scratchPairs.back();
-    pair.trigger = pair.trigger || p.trigger;
-    if (pair.trigger) continue;  // overlaps carry no contact points
-    scratchContacts.push_back(p.c);
-    ++pair.count;
   }
 }
 

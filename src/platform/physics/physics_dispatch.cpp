@@ -171,13 +171,8 @@ void PhysicsWorld::Impl::deliver(int kind, const Pair& p, const RawContact* raw)
 
 
 void PhysicsWorld::Impl::freeDead() {
-  bool anyDead = false;
-  for (const auto& s : colliders) {
-    s->referenced = false;
-    anyDead = anyDead || !s->live;
-  }
-  for (const auto& b : bodies) anyDead = anyDead || !b->live;
-  if (!anyDead) return;
+  if (deadSlots == 0) return;
+  for (const auto& s : colliders) s->referenced = false;
   for (const Pair& p : pairs) p.a->referenced = p.b->referenced = true;
   std::erase_if(colliders, [](const std::unique_ptr<ColliderSlot>& s) {
     if (s->live || s->referenced) return false;
@@ -186,6 +181,9 @@ void PhysicsWorld::Impl::freeDead() {
     return true;
   });
   std::erase_if(bodies, [](const std::unique_ptr<BodySlot>& b) { return !b->live; });
+  // Colliders still in a pair stay until it ends.
+  deadSlots = static_cast<size_t>(
+      std::count_if(colliders.begin(), colliders.end(), [](const auto& s) { return !s->live; }));
 }
 
 }  // namespace qz

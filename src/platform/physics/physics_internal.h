@@ -88,6 +88,7 @@ struct PhysicsWorld::Impl {
   bool structureDirty = false;
   bool aabbsStale = false;
   bool dispatching = false;
+  size_t deadSlots = 0;  // colliders and bodies that left and are still kept
   std::vector<Pair> pairs;  // touching pairs after the last dispatch, sorted by ids
   std::vector<RawContact> contacts;
   std::vector<Pair> scratchPairs;

@@ -22,6 +22,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   Impl& m = *impl_;
   auto s = std::make_unique<ColliderSlot>();
   s->collider = &c;
+  s->transform = &c.transform();
   s->id = m.nextId++;
   s->wheel = c.isWheel();
   s->dirty = true;
@@ -35,6 +36,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool destroyed) {
   Impl& m = *impl_;
   if (ColliderSlot* s = c.slot_; s && s->live) {
     s->live = false;
+    ++m.deadSlots;
     c.slot_ = nullptr;
     m.detachFromBody(*s);
     m.removeOwn(*s);
@@ -87,6 +89,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb, bool /*destroyed*/) {
       s->dirty = true;
     }
     b->live = false;
+    ++m.deadSlots;
     b->rb = nullptr;
     rb.slot_ = nullptr;
     m.structureDirty = true;

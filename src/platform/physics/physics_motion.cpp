@@ -50,6 +50,7 @@ void PhysicsWorld::Impl::writeBack() {
       rb.transform().setPositionAndRotation(toQz(t.getOrigin()) - q * b.com, q);
     }
     readLastPose(b);
+    if (b.triggers.empty()) continue;
     const btTransform& t = body.getWorldTransform();
     const Quaternion q = toQz(t.getRotation());
     placeFollowers(b, Pose{toQz(t.getOrigin()) - q * b.com, q, {}});

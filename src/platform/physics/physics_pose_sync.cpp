@@ -15,7 +15,7 @@ using Impl = PhysicsWorld::Impl;
 
 // A collider moved under another parent is left to the structure pass, which finds its body.
 bool reparented(Impl& m, ColliderSlot& s) {
-  if (s.collider->transform().parent() == s.parent) return false;
+  if (s.transform->parent() == s.parent) return false;
   s.dirty = true;
   m.structureDirty = true;
   return true;
@@ -53,10 +53,10 @@ bool syncSolids(Impl& m, BodySlot& b, const Pose& p) {
   for (ColliderSlot* s : b.solids) {
     if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
-    s->layer = c.layer();
-    const bool own = &c.transform() == &bodyTransform;
-    const Pose cp = own ? p : s->seen.of(c.transform());
-    if (!(shapeKeyOf(c, cp.scale) == s->key) || c.isTrigger) {
+    s->layer = s->transform->gameObject().layer();
+    const bool own = s->transform == &bodyTransform;
+    const Pose cp = own ? p : s->seen.of(*s->transform);
+    if (!keyHolds(c, cp.scale, s->key) || c.isTrigger) {
       rebuild = true;
       continue;
     }
@@ -81,8 +81,8 @@ bool syncTriggers(Impl& m, BodySlot& b, const Pose& p) {
   for (ColliderSlot* s : b.triggers) {
     if (!s->live || reparented(m, *s)) continue;
     const Collider& c = *s->collider;
-    const Pose cp = &c.transform() == &bodyTransform ? p : s->seen.of(c.transform());
-    if (!(shapeKeyOf(c, cp.scale) == s->key)) {
+    const Pose cp = s->transform == &bodyTransform ? p : s->seen.of(*s->transform);
+    if (!keyHolds(c, cp.scale, s->key)) {
       s->dirty = true;
       m.structureDirty = true;
       if (!c.isTrigger) rebuild = true;
@@ -111,6 +111,7 @@ void syncBodyPose(Impl& m, BodySlot& b) {
     b.dirty = true;
     m.structureDirty = true;
   }
+  if (b.triggers.empty()) return;
   const btTransform& bt = b.body->getWorldTransform();
   const Quaternion bq = toQz(bt.getRotation());
   m.placeFollowers(b, Pose{toQz(bt.getOrigin()) - bq * b.com, bq, p.scale});
@@ -121,15 +122,19 @@ void syncBodyPose(Impl& m, BodySlot& b) {
 void syncOwnPose(Impl& m, ColliderSlot& s) {
   if (reparented(m, s) || s.wheel || s.body || !s.own) return;
   const Collider& c = *s.collider;
-  const Transform& t = c.transform();
+  const Transform& t = *s.transform;
   // Not written since the last look: it stands where it was then, so only its fields can differ.
   const bool written = !s.seen.valid || t.writtenSince(s.seen.stamp);
   const Pose& cp = written ? s.seen.of(t) : s.seen.unchanged();
-  if (!keyHolds(c, cp.scale, s.key)) {
+  // Unwritten, it keeps the scale its shape was last checked or built at: only a box's own fields
+  // can have changed.
+  const bool holds =
+      written || s.key.kind != ColliderShape::Box ? keyHolds(c, cp.scale, s.key) : boxFieldsHold(c, s.key);
+  if (!holds) {
     m.rebuildOwn(s);
     return;
   }
-  if (const int layer = c.gameObject().layer(); layer != s.layer) {
+  if (const int layer = t.gameObject().layer(); layer != s.layer) {
     s.layer = s.info.layer = layer;
     m.readd(*s.own);
   }

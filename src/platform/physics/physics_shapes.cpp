@@ -86,13 +86,6 @@ ShapeKey shapeKeyOf(const Collider& c, const Vector3& scale) {
   return k;
 }
 
-bool keyHolds(const Collider& c, const Vector3& scale, const ShapeKey& key) {
-  // A collider's kind is its class: it never changes.
-  if (key.kind != ColliderShape::Box) return shapeKeyOf(c, scale) == key;
-  return static_cast<const BoxCollider&>(c).size == key.a && c.center == key.center && scale == key.scale &&
-         c.isTrigger == key.trigger && !key.convex;
-}
-
 float shapeVolume(const Collider& c, const Vector3& scale) {
   const Vector3 s = absScale(scale);
   switch (c.shape()) {

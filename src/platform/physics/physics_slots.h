@@ -52,6 +52,7 @@ struct MeshData {
 
 struct ColliderSlot {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's own (it never moves to another object)
   uint64_t id = 0;
   bool live = true;    // false once the collider left; its pairs end at the next dispatch
   bool dirty = true;   // shape or attachment to rebuild
@@ -123,8 +124,17 @@ inline ColliderSlot* resolveSlot(const btCollisionObject* object, int index) {
 
 // ---- shapes (physics_shapes.cpp) ----
 ShapeKey shapeKeyOf(const Collider& c, const Vector3& scale);
+// A box collider's own fields are still those of `key` (the scale is not asked).
+inline bool boxFieldsHold(const Collider& c, const ShapeKey& key) {
+  return static_cast<const BoxCollider&>(c).size == key.a && c.center == key.center && c.isTrigger == key.trigger &&
+         !key.convex;
+}
 // shapeKeyOf(c, scale) == key, without building the key for boxes (most static geometry).
-bool keyHolds(const Collider& c, const Vector3& scale, const ShapeKey& key);
+inline bool keyHolds(const Collider& c, const Vector3& scale, const ShapeKey& key) {
+  // A collider's kind is its class: it never changes.
+  if (key.kind != ColliderShape::Box) return shapeKeyOf(c, scale) == key;
+  return boxFieldsHold(c, key) && scale == key.scale;
+}
 // Volume of a collider's shape at a world scale (for the default centre of mass and inertia).
 float shapeVolume(const Collider& c, const Vector3& scale);
 // Builds the Bullet shape of a collider at a world scale (wheels have none).

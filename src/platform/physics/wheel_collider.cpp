@@ -55,6 +55,7 @@ struct WheelContact {
   float brakeLimit = 0.f;                   // angular impulse the brake can take (N·m·s)
   float kLong = 0.f, kLat = 0.f;            // inverse effective masses at the contact
   float accLong = 0.f, accLat = 0.f, accBrake = 0.f;
+  float shareLimit = 0.f;  // sideways impulse limit while the axle shares (its forward use holds)
   int axle = -1;  // contacts that grip along one line share their sideways force (index of the first)
 };
 
@@ -120,14 +121,16 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
   contacts.clear();
   for (WheelCollider* w : b.wheels) {
     if (!w->isActiveAndEnabled()) continue;
-    WheelContact c;
+    WheelContact& c = contacts.emplace_back();
     c.wheel = w;
     c.radius = std::max(w->radius, 0.01f);
     c.inertia = wheelInertia(*w);
     const float travelMax = std::max(w->suspensionDistance, 0.f);
     const Pose wp = wheelPose(*w, bodyTransform, bodyPose);
     const Vector3 up = wp.rotation * Vector3::up();
-    const Vector3 anchor = wp.position + wp.rotation * Vector3::scale(wp.scale, w->center);
+    // Most wheels sit at their object's origin, where the offset would come to nothing.
+    const Vector3 anchor =
+        w->center == Vector3{} ? wp.position : wp.position + wp.rotation * Vector3::scale(wp.scale, w->center);
     const float rayLength = travelMax + c.radius;
     c.up = toBt(up);
     w->stepped_ = true;
@@ -141,7 +144,6 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
       w->travel_ = travelMax;
       w->compression_ = 0.f;
       w->hit_ = WheelHit{};
-      contacts.push_back(c);
       continue;
     }
     const float reach = fraction * rayLength - c.radius;  // wheel centre below the anchor
@@ -202,7 +204,6 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
     w->hit_.sidewaysDir = toQz(c.side);
     w->hit_.force = c.normalForce;
     w->hit_.collider = ground->collider;
-    contacts.push_back(c);
   }
 
   for (size_t i = 0; i < contacts.size(); ++i) {
@@ -287,7 +288,7 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
       const float d = total - c.accLong;
       c.accLong = total;
       largest = std::max(largest, std::fabs(d));
-      apply(c, c.fwd * d);
+      if (d != 0.f) apply(c, c.fwd * d);
       w.omega_ -= d * c.radius / c.inertia;
     }
     for (size_t first = 0; first < contacts.size(); ++first) {
@@ -314,7 +315,8 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
         for (size_t i = first; i < contacts.size(); ++i) {
           WheelContact& c = contacts[i];
           if (c.axle != int(first)) continue;
-          const float maxLat = remaining(c.limitLat * dt, c.accLong, c.limitLong * dt);
+          if (pass == 0) c.shareLimit = remaining(c.limitLat * dt, c.accLong, c.limitLong * dt);
+          const float maxLat = c.shareLimit;
           const float weight = std::max(c.normalForce, 1.f);
           float want;
           if (pass == 0) {
@@ -328,7 +330,7 @@ void PhysicsWorld::Impl::stepWheels(BodySlot& b, float dt) {
           const float d = want - c.accLat;
           c.accLat = want;
           largest = std::max(largest, std::fabs(d));
-          apply(c, c.side * d);
+          if (d != 0.f) apply(c, c.side * d);
         }
     }
     if (largest < kConverged) break;
