@@ -161,17 +161,18 @@ AssetLibrary::TemplateEntry& AssetLibrary::loadTemplate(std::string_view name) {
   e.asset = std::make_unique<JsonTemplate>(key, *this);
   const std::string file = "templates/" + key + ".json";
   const std::string path = root_ + "/" + file;
-  if (!isPlainName(name) || !fileExists(path)) {
+  auto doc = std::make_shared<json>();
+  std::string error;
+  const JsonFileRead got = isPlainName(name) ? readJsonFileIfPresent(path, file, *doc, error) : JsonFileRead::Missing;
+  if (got == JsonFileRead::Missing) {
     e.state = TemplateEntry::State::Failed;
     e.error = fmt::format("unknown template '{}' (there is no {})", key, file);
     return e;
   }
-  auto doc = std::make_shared<json>();
   auto tree = std::make_shared<PreparedTree>();
   tree->file = file;
   tree->document = doc;
-  std::string error;
-  if (!readJsonFile(path, file, *doc, error) || !sceneio::prepareObjects(*this, *doc, true, *tree, error, key)) {
+  if (got != JsonFileRead::Ok || !sceneio::prepareObjects(*this, *doc, true, *tree, error, key)) {
     e.state = TemplateEntry::State::Failed;
     e.error = fmt::format("template '{}' is refused: {}", key, error);
     return e;
@@ -221,12 +222,13 @@ const TemplateAsset* AssetLibrary::templateAsset(std::string_view name) {
 std::shared_ptr<PreparedTree> AssetLibrary::prepareScene(std::string_view name, std::string& error) {
   const std::string file = "scenes/" + std::string(name) + ".json";
   const std::string path = root_ + "/" + file;
-  if (!isPlainName(name) || !fileExists(path)) {
+  auto doc = std::make_shared<json>();
+  const JsonFileRead got = isPlainName(name) ? readJsonFileIfPresent(path, file, *doc, error) : JsonFileRead::Missing;
+  if (got == JsonFileRead::Missing) {
     error = fmt::format("{}: there is no scene '{}' under {}", file, name, root_);
     return nullptr;
   }
-  auto doc = std::make_shared<json>();
-  if (!readJsonFile(path, file, *doc, error)) return nullptr;
+  if (got != JsonFileRead::Ok) return nullptr;
   if (!doc->is_object()) {
     error = fmt::format("{}: /: expected {{\"scene\": \"{}\", \"objects\": [...]}}", file, name);
     return nullptr;
@@ -306,11 +308,12 @@ const void* AssetLibrary::loadResource(std::string_view name, std::string_view t
     Log::error("{}", e.error);
     return nullptr;
   };
-  if (!isPlainName(name) || !fileExists(path))
-    return refuse(fmt::format("{}: there is no resource '{}' under {}", file, key, root_));
   json doc;
   std::string error;
-  if (!readJsonFile(path, file, doc, error)) return refuse(error);
+  const JsonFileRead got = isPlainName(name) ? readJsonFileIfPresent(path, file, doc, error) : JsonFileRead::Missing;
+  if (got == JsonFileRead::Missing)
+    return refuse(fmt::format("{}: there is no resource '{}' under {}", file, key, root_));
+  if (got != JsonFileRead::Ok) return refuse(error);
   if (!doc.is_object()) return refuse(fmt::format("{}: expected {{\"type\": \"{}\", ...fields}}", file, typeName));
   const auto declared = doc.find("type");
   if (declared == doc.end() || !declared->is_string() || declared->get_ref<const std::string&>() != typeName)
