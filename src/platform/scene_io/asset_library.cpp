@@ -172,7 +172,11 @@ AssetLibrary::TemplateEntry& AssetLibrary::loadTemplate(std::string_view name) {
   auto tree = std::make_shared<PreparedTree>();
   tree->file = file;
   tree->document = doc;
-  if (got != JsonFileRead::Ok || !sceneio::prepareObjects(*this, *doc, true, *tree, error, key)) {
+  const size_t metBefore = metLoading_.size();
+  const bool ok = got == JsonFileRead::Ok && sceneio::prepareObjects(*this, *doc, true, *tree, error, key);
+  // Also what templates it holds met while they were checked.
+  tree->metLoading.assign(metLoading_.begin() + std::ptrdiff_t(metBefore), metLoading_.end());
+  if (!ok) {
     e.state = TemplateEntry::State::Failed;
     e.error = fmt::format("template '{}' is refused: {}", key, error);
     return e;
@@ -200,9 +204,15 @@ std::shared_ptr<const PreparedTree> AssetLibrary::templateTree(std::string_view 
   return nullptr;
 }
 
+bool AssetLibrary::templateRefused(std::string_view name) const {
+  const auto it = templates_.find(std::string(name));
+  return it != templates_.end() && it->second->state == TemplateEntry::State::Failed;
+}
+
 const TemplateAsset* AssetLibrary::findTemplate(std::string_view name, std::string& error) {
   TemplateEntry& e = loadTemplate(name);
   // A template may name itself in a field (a spawner of its own kind): that only needs the handle.
+  if (e.state == TemplateEntry::State::Loading) metLoading_.push_back(e.asset->name());
   if (e.state == TemplateEntry::State::Failed) {
     error = e.error;
     return nullptr;

@@ -116,14 +116,15 @@ Found resolvePath(const PreparedTree& t, int owner, int scope, std::string_view 
   return Found::Yes;
 }
 
-// Resolves a fix-up to a node and (for component references) the index of the component.
-template <typename InstanceAt>
-bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceAt, int& node, int& component,
-                  std::string& error) {
+// Resolves a reference held by `owner`, written in document `scope`, to a node and (for component
+// references) the index of the component. `where()` names it in messages.
+template <typename InstanceAt, typename Where>
+bool resolveRef(const PreparedTree& t, const RefFixup& f, int owner, int scope, InstanceAt instanceAt, Where where,
+                int& node, int& component, std::string& error) {
   std::string why;
-  const Found found = resolvePath(t, f.owner, f.scope, f.path, node, why);
+  const Found found = resolvePath(t, owner, scope, f.path, node, why);
   if (found != Found::Yes) {
-    error = fmt::format("{}: {} reference \"{}\": {}", f.where, found == Found::Ambiguous ? "ambiguous" : "dangling",
+    error = fmt::format("{}: {} reference \"{}\": {}", where(), found == Found::Ambiguous ? "ambiguous" : "dangling",
                         f.path, why);
     return false;
   }
@@ -139,8 +140,16 @@ bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceA
     }
   }
   const std::string wanted = f.componentName.empty() ? componentTypeName(f.wanted) : f.componentName;
-  error = fmt::format("{}: reference \"{}\": {} has no {} component", f.where, f.path, t.pathOf(node), wanted);
+  error = fmt::format("{}: reference \"{}\": {} has no {} component", where(), f.path, t.pathOf(node), wanted);
   return false;
+}
+
+// A fix-up read in this tree.
+template <typename InstanceAt>
+bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceAt, int& node, int& component,
+                  std::string& error) {
+  return resolveRef(t, f, f.owner, f.scope, instanceAt, [&f]() -> const std::string& { return f.where; }, node,
+                    component, error);
 }
 
 // ---------------------------------------------------------------- reading documents
@@ -175,6 +184,8 @@ class Loader {
       : assets_(assets), t_(tree), templateDocument_(templateDocument) {}
 
   std::string error;
+  // References of the checked components copied from templates, by owner and component.
+  std::vector<PreparedTree::CheckedRef> inherited;
 
   int newScope() {
     t_.scopes.emplace_back();
@@ -285,6 +296,7 @@ class Loader {
 
   // Sets (or replaces) one field value of a component about to be built.
   static void setField(ComponentSpec& spec, const FieldValue& value) {
+    spec.checked = false;
     for (FieldValue& existing : spec.fields)
       if (existing.info == value.info) {
         existing = value;
@@ -470,14 +482,26 @@ class Loader {
       t_.scopes.push_back(std::move(copy));
     }
     t_.scopes[size_t(scopeOffset)].rootAlias = source->nodes[0].name;
+    // Its values were read by its own check; they read the same here unless a template they name
+    // has been refused since (it was still loading then).
+    bool reuse = true;
+    for (const std::string& named : source->metLoading) reuse = reuse && !assets_.templateRefused(named);
     for (size_t k = 0; k < source->nodes.size(); ++k) {
       NodeSpec copy = source->nodes[k];
       copy.parent = k == 0 ? parent : copy.parent + nodeOffset;
       for (int& c : copy.children) c += nodeOffset;
-      for (ComponentSpec& cs : copy.components)
+      for (ComponentSpec& cs : copy.components) {
+        cs.checked = reuse;
         for (FieldValue& fv : cs.fields) fv.scope += scopeOffset;
+      }
       t_.nodes.push_back(std::move(copy));
     }
+    if (reuse)
+      for (PreparedTree::CheckedRef ref : source->refs) {
+        ref.owner += nodeOffset;
+        ref.scope += scopeOffset;
+        inherited.push_back(ref);
+      }
     const int root = nodeOffset;
     if (parent >= 0)
       t_.nodes[size_t(parent)].children.push_back(root);
@@ -593,18 +617,41 @@ void writePath(const void* tree, int node, std::string& out) {
 }
 
 // Reads every field into a scratch instance of its component (never attached to anything), then
-// checks every reference against the tree.
-bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
-              std::unique_ptr<PreparedTree::Read>* keep) {
+// checks every reference against the tree. Components copied unchanged from a checked template
+// are not read again (see ComponentSpec::checked): their references, as that check met them, are
+// checked against this tree; the build reads their values.
+bool validate(AssetLibrary& assets, PreparedTree& t, const std::vector<PreparedTree::CheckedRef>& inherited,
+              std::string& error, std::unique_ptr<PreparedTree::Read>* keep) {
+  using CheckedRef = PreparedTree::CheckedRef;
   std::vector<std::vector<std::unique_ptr<Component>>> scratch(t.nodes.size());
   FieldReader r(t.file, &assets);
+  // Every reference to check, in the order of the components holding them: read here (index into
+  // the reader's fix-ups, with where its object path sits in the message) or inherited.
+  struct Check {
+    const CheckedRef* inherited = nullptr;
+    size_t fixup = 0;  // read here: the reader's fix-up, and where its object path sits in `where`
+    uint32_t pathStart = 0, pathEnd = 0;
+    int component = 0;
+  };
+  std::vector<Check> checks;
+  size_t next = 0;  // into `inherited`
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
+    scratch[i].resize(n.components.size());
     r.setObject(writePath, &t, int(i));
-    for (const ComponentSpec& spec : n.components) {
+    for (size_t k = 0; k < n.components.size(); ++k) {
+      const ComponentSpec& spec = n.components[k];
+      const auto before = [&](const CheckedRef& c) {
+        return c.owner < int(i) || (c.owner == int(i) && c.component <= int(k));
+      };
+      for (; next < inherited.size() && before(inherited[next]); ++next)
+        if (spec.checked && inherited[next].owner == int(i) && inherited[next].component == int(k))
+          checks.push_back({&inherited[next]});
+      if (spec.checked) continue;
       std::unique_ptr<Component> inst = spec.type->create();
       for (const FieldValue& fv : spec.fields) {
+        const size_t refsBefore = r.fixups().size();
         r.setFile(*fv.file);
         r.setScope(fv.scope);
         r.setField(spec.type->name, fv.info->name);
@@ -612,28 +659,71 @@ bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
           error = r.error();
           return false;
         }
+        if (r.fixups().size() == refsBefore) continue;
+        // "file: /Object/Path: Type.field...": where the path sits, to name a copy's own path.
+        const uint32_t pathStart = fv.file->empty() ? 0 : uint32_t(fv.file->size() + 2);
+        const uint32_t pathEnd = pathStart + uint32_t(std::max<size_t>(r.objectPath().size(), 1));
+        for (size_t f = refsBefore; f < r.fixups().size(); ++f)
+          checks.push_back({nullptr, f, pathStart, pathEnd, int(k)});
       }
       if (!checkRequired(t, int(i), spec, error)) return false;
-      scratch[i].push_back(std::move(inst));
+      scratch[i][k] = std::move(inst);
     }
   }
-  auto instanceAt = [&scratch](int node, size_t k) -> const Component* { return scratch[size_t(node)][k].get(); };
-  for (const RefFixup& f : r.fixups()) {
+  // A reference to a component that was not read needs an instance of its type to match against.
+  std::vector<std::pair<size_t, size_t>> probes;
+  auto instanceAt = [&](int node, size_t k) -> const Component* {
+    std::unique_ptr<Component>& c = scratch[size_t(node)][k];
+    if (!c) {
+      c = t.nodes[size_t(node)].components[k].type->create();
+      probes.emplace_back(size_t(node), k);
+    }
+    return c.get();
+  };
+  for (const Check& c : checks) {
     int node = -1, component = -1;
-    if (!resolveFixup(t, f, instanceAt, node, component, error)) return false;
+    if (!c.inherited) {
+      if (!resolveFixup(t, r.fixups()[c.fixup], instanceAt, node, component, error)) return false;
+      continue;
+    }
+    const CheckedRef& ref = *c.inherited;
+    std::string where;
+    auto whereHere = [&]() -> const std::string& {
+      const std::string& was = ref.ref->where;
+      where = was.substr(0, ref.pathStart) + t.pathOf(ref.owner) + was.substr(ref.pathEnd);
+      return where;
+    };
+    if (!resolveRef(t, *ref.ref, ref.owner, ref.scope, instanceAt, whereHere, node, component, error)) return false;
   }
-  if (keep) *keep = std::make_unique<PreparedTree::Read>(PreparedTree::Read{std::move(scratch), std::move(r.fixups())});
+  for (const auto& [node, k] : probes) scratch[node][k].reset();
+  if (keep) {
+    *keep = std::make_unique<PreparedTree::Read>(PreparedTree::Read{std::move(scratch), std::move(r.fixups())});
+    return true;
+  }
+  // A template: what its copies check again.
+  t.ownRefs = std::move(r.fixups());
+  t.refs.reserve(checks.size());
+  for (const Check& c : checks) {
+    if (c.inherited) {
+      t.refs.push_back(*c.inherited);
+      continue;
+    }
+    RefFixup& f = t.ownRefs[c.fixup];
+    f.assign = nullptr;  // it pointed into a scratch instance
+    t.refs.push_back({&f, c.pathStart, c.pathEnd, f.owner, f.scope, c.component});
+  }
   return true;
 }
 
-// Reads every value of the tree into its built components.
-void readValues(const PreparedTree& t, const std::vector<std::vector<Component*>>& components, FieldReader& r) {
+// Reads the values of the tree's built components, those `toRead(node, k)` gives (null: not this one).
+template <typename ToRead>
+void readValues(const PreparedTree& t, ToRead toRead, FieldReader& r) {
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
     r.setObject(writePath, &t, int(i));
     for (size_t k = 0; k < n.components.size(); ++k) {
-      Component* c = components[i][k];
+      Component* c = toRead(i, k);
       if (!c) continue;
       const ComponentSpec& spec = n.components[k];
       for (const FieldValue& fv : spec.fields) {
@@ -672,7 +762,7 @@ bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, Prep
       tree.scopes[size_t(scope)].roots.push_back(id);
     }
   }
-  return validate(assets, tree, error, read);
+  return validate(assets, tree, loader.inherited, error, read);
 }
 
 // ---------------------------------------------------------------- building
@@ -682,6 +772,8 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
   world.beginBuild();
   std::vector<GameObject*> objects(t.nodes.size(), nullptr);
   std::vector<std::vector<Component*>> components(t.nodes.size());
+  // With `read`: the components the check did not read (copied unchanged from a template).
+  std::vector<std::vector<bool>> unread;
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     Transform* p = n.parent >= 0 ? &objects[size_t(n.parent)]->transform() : parent;
@@ -694,7 +786,13 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
     if (!n.active) o->setActive(false);
     for (size_t k = 0; k < n.components.size(); ++k) {
       const ComponentSpec& spec = n.components[k];
-      Component* c = read ? o->addComponent(std::move(read->components[i][k]), *spec.type) : o->addComponent(*spec.type);
+      const bool wasRead = read && read->components[i][k];
+      Component* c = wasRead ? o->addComponent(std::move(read->components[i][k]), *spec.type) : o->addComponent(*spec.type);
+      if (read && !wasRead) {
+        if (unread.empty()) unread.resize(t.nodes.size());
+        unread[i].resize(n.components.size());
+        unread[i][k] = true;
+      }
       if (c && !spec.enabled) c->setEnabled(false);
       components[i].push_back(c);
     }
@@ -703,10 +801,13 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
 
   // Values were checked when the tree was prepared; a refusal here is a bug worth a loud line.
   FieldReader r(t.file, &assets);
-  if (read)
+  if (read) {
     r.fixups() = std::move(read->fixups);
-  else
-    readValues(t, components, r);
+    if (!unread.empty())
+      readValues(t, [&](size_t i, size_t k) { return k < unread[i].size() && unread[i][k] ? components[i][k] : nullptr; }, r);
+  } else {
+    readValues(t, [&](size_t i, size_t k) { return components[i][k]; }, r);
+  }
   auto instanceAt = [&components](int node, size_t k) -> const Component* { return components[size_t(node)][k]; };
   for (const RefFixup& f : r.fixups()) {
     int node = -1, component = -1;

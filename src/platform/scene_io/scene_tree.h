@@ -4,6 +4,7 @@
 // created in the world. Building it cannot meet a bad value, so the game never sees half a scene.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct FieldValue {
 struct ComponentSpec {
   const TypeInfo* type = nullptr;
   bool enabled = true;
+  // Copied from a template whose check read these very values, none changed since: reading them
+  // again gives the same (only its references depend on the tree around it, and are checked again).
+  bool checked = false;
   std::vector<FieldValue> fields;
 };
 
@@ -87,6 +91,23 @@ struct PreparedTree {
     std::vector<RefFixup> fixups;
   };
   std::unique_ptr<Read> read;  // scenes, until their build
+
+  // A reference as a template's check met it, for checking it again wherever the template is
+  // copied (owner and scope in this tree's numbering; `ref` belongs to the tree that read it).
+  struct CheckedRef {
+    const RefFixup* ref = nullptr;
+    uint32_t pathStart = 0, pathEnd = 0;  // the object path within ref->where, for messages
+    int owner = -1;
+    int scope = -1;
+    int component = 0;  // on the owner
+  };
+  // Templates: the references their check read, and every reference of their components (theirs
+  // and their copies'), by owner and component.
+  std::vector<RefFixup> ownRefs;
+  std::vector<CheckedRef> refs;
+  // Templates still being loaded when this one's check named them in a value: its values hold
+  // for copies only while none of them has been refused.
+  std::vector<std::string> metLoading;
 
   std::string pathOf(int node) const;  // "/Root/Child"
   void pathOf(int node, std::string& out) const;  // the same, into `out` (its room reused)
