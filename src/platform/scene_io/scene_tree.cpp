@@ -12,6 +12,12 @@ namespace qz::sceneio {
 
 using nlohmann::json;
 
+std::vector<size_t> PreparedTree::firstComponents() const {
+  std::vector<size_t> first(nodes.size() + 1);
+  for (size_t i = 0; i < nodes.size(); ++i) first[i + 1] = first[i] + nodes[i].components.size();
+  return first;
+}
+
 std::string PreparedTree::pathOf(int node) const {
   std::string p;
   pathOf(node, p);
@@ -623,7 +629,9 @@ void writePath(const void* tree, int node, std::string& out) {
 bool validate(AssetLibrary& assets, PreparedTree& t, const std::vector<PreparedTree::CheckedRef>& inherited,
               std::string& error, std::unique_ptr<PreparedTree::Read>* keep) {
   using CheckedRef = PreparedTree::CheckedRef;
-  std::vector<std::vector<std::unique_ptr<Component>>> scratch(t.nodes.size());
+  // One list for the components of all nodes: no list per object.
+  const std::vector<size_t> first = t.firstComponents();
+  std::vector<std::unique_ptr<Component>> scratch(first.back());
   FieldReader r(t.file, &assets);
   // Every reference to check, in the order of the components holding them: read here (index into
   // the reader's fix-ups, with where its object path sits in the message) or inherited.
@@ -638,7 +646,6 @@ bool validate(AssetLibrary& assets, PreparedTree& t, const std::vector<PreparedT
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
-    scratch[i].resize(n.components.size());
     r.setObject(writePath, &t, int(i));
     for (size_t k = 0; k < n.components.size(); ++k) {
       const ComponentSpec& spec = n.components[k];
@@ -667,16 +674,16 @@ bool validate(AssetLibrary& assets, PreparedTree& t, const std::vector<PreparedT
           checks.push_back({nullptr, f, pathStart, pathEnd, int(k)});
       }
       if (!checkRequired(t, int(i), spec, error)) return false;
-      scratch[i][k] = std::move(inst);
+      scratch[first[i] + k] = std::move(inst);
     }
   }
   // A reference to a component that was not read needs an instance of its type to match against.
-  std::vector<std::pair<size_t, size_t>> probes;
+  std::vector<size_t> probes;
   auto instanceAt = [&](int node, size_t k) -> const Component* {
-    std::unique_ptr<Component>& c = scratch[size_t(node)][k];
+    std::unique_ptr<Component>& c = scratch[first[size_t(node)] + k];
     if (!c) {
       c = t.nodes[size_t(node)].components[k].type->create();
-      probes.emplace_back(size_t(node), k);
+      probes.push_back(first[size_t(node)] + k);
     }
     return c.get();
   };
@@ -695,7 +702,7 @@ bool validate(AssetLibrary& assets, PreparedTree& t, const std::vector<PreparedT
     };
     if (!resolveRef(t, *ref.ref, ref.owner, ref.scope, instanceAt, whereHere, node, component, error)) return false;
   }
-  for (const auto& [node, k] : probes) scratch[node][k].reset();
+  for (size_t at : probes) scratch[at].reset();
   if (keep) {
     *keep = std::make_unique<PreparedTree::Read>(PreparedTree::Read{std::move(scratch), std::move(r.fixups())});
     return true;
@@ -771,9 +778,10 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
                                    AssetLibrary& assets, std::unique_ptr<PreparedTree::Read> read) {
   world.beginBuild();
   std::vector<GameObject*> objects(t.nodes.size(), nullptr);
-  std::vector<std::vector<Component*>> components(t.nodes.size());
+  const std::vector<size_t> first = t.firstComponents();
+  std::vector<Component*> components(first.back(), nullptr);
   // With `read`: the components the check did not read (copied unchanged from a template).
-  std::vector<std::vector<bool>> unread;
+  std::vector<bool> unread;
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     Transform* p = n.parent >= 0 ? &objects[size_t(n.parent)]->transform() : parent;
@@ -786,15 +794,15 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
     if (!n.active) o->setActive(false);
     for (size_t k = 0; k < n.components.size(); ++k) {
       const ComponentSpec& spec = n.components[k];
-      const bool wasRead = read && read->components[i][k];
-      Component* c = wasRead ? o->addComponent(std::move(read->components[i][k]), *spec.type) : o->addComponent(*spec.type);
+      std::unique_ptr<Component>* kept = read ? &read->components[first[i] + k] : nullptr;
+      const bool wasRead = kept && *kept;
+      Component* c = wasRead ? o->addComponent(std::move(*kept), *spec.type) : o->addComponent(*spec.type);
       if (read && !wasRead) {
-        if (unread.empty()) unread.resize(t.nodes.size());
-        unread[i].resize(n.components.size());
-        unread[i][k] = true;
+        if (unread.empty()) unread.resize(first.back());
+        unread[first[i] + k] = true;
       }
       if (c && !spec.enabled) c->setEnabled(false);
-      components[i].push_back(c);
+      components[first[i] + k] = c;
     }
     objects[i] = o;
   }
@@ -804,11 +812,11 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
   if (read) {
     r.fixups() = std::move(read->fixups);
     if (!unread.empty())
-      readValues(t, [&](size_t i, size_t k) { return k < unread[i].size() && unread[i][k] ? components[i][k] : nullptr; }, r);
+      readValues(t, [&](size_t i, size_t k) { return unread[first[i] + k] ? components[first[i] + k] : nullptr; }, r);
   } else {
-    readValues(t, [&](size_t i, size_t k) { return components[i][k]; }, r);
+    readValues(t, [&](size_t i, size_t k) { return components[first[i] + k]; }, r);
   }
-  auto instanceAt = [&components](int node, size_t k) -> const Component* { return components[size_t(node)][k]; };
+  auto instanceAt = [&](int node, size_t k) -> const Component* { return components[first[size_t(node)] + k]; };
   for (const RefFixup& f : r.fixups()) {
     int node = -1, component = -1;
     std::string error;
@@ -816,7 +824,7 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
       Log::error("{} (while building a checked tree)", error);
       continue;
     }
-    f.assign(objects[size_t(node)], component >= 0 ? components[size_t(node)][size_t(component)] : nullptr);
+    f.assign(objects[size_t(node)], component >= 0 ? components[first[size_t(node)] + size_t(component)] : nullptr);
   }
   world.endBuild();
 

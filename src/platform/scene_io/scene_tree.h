@@ -87,7 +87,7 @@ struct PreparedTree {
   // What checking the file read: every component with its values, and the references still to be
   // pointed at built objects. A scene's one build takes them instead of reading its file again.
   struct Read {
-    std::vector<std::vector<std::unique_ptr<Component>>> components;  // by node, in spec order
+    std::vector<std::unique_ptr<Component>> components;  // node after node, in spec order (see firstComponents)
     std::vector<RefFixup> fixups;
   };
   std::unique_ptr<Read> read;  // scenes, until their build
@@ -108,6 +108,10 @@ struct PreparedTree {
   // Templates still being loaded when this one's check named them in a value: its values hold
   // for copies only while none of them has been refused.
   std::vector<std::string> metLoading;
+
+  // Per node, the index of its first component when the components of all nodes are counted
+  // node after node; one more entry at the end, the count of all.
+  std::vector<size_t> firstComponents() const;
 
   std::string pathOf(int node) const;  // "/Root/Child"
   void pathOf(int node, std::string& out) const;  // the same, into `out` (its room reused)
