@@ -361,51 +361,65 @@ class Loader {
 
   // tag, layer, active and the local transform; shared by objects, instances and overrides.
   bool readProperties(int id, const json& obj, const std::string& file) {
+    // One look at each key, instead of one search per property; read in the fixed order below.
+    enum { kTag, kLayer, kActive, kPosition, kRotation, kScale, kCount };
+    const json* given[kCount] = {};
+    bool any = false;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      const std::string& key = it.key();
+      for (int p = 0; p < kCount; ++p)
+        if (key == kPropertyKeys[p]) {
+          given[p] = &*it;
+          any = true;
+          break;
+        }
+    }
+    if (!any) return true;
     NodeSpec& n = t_.nodes[size_t(id)];
     // One reader for every object: its strings keep their room from one object to the next.
     FieldReader& r = props_;
     r.clearError();
     r.setFile(file);
-    t_.pathOf(id, path_);
-    r.setObject(path_);
-    if (auto it = obj.find("tag"); it != obj.end()) {
+    r.setObject([](const void* tree, int node, std::string& out) { static_cast<const PreparedTree*>(tree)->pathOf(node, out); },
+                &t_, id);
+    if (const json* v = given[kTag]) {
       r.setField("tag");
-      if (!FieldCodec<std::string>::read(n.tag, *it, r)) return take(r);
+      if (!FieldCodec<std::string>::read(n.tag, *v, r)) return take(r);
       if (!assets_.isTag(n.tag)) {
         r.fail("unknown tag '" + n.tag + "' (tags are listed in project.json)");
         return take(r);
       }
     }
-    if (auto it = obj.find("layer"); it != obj.end()) {
+    if (const json* v = given[kLayer]) {
       r.setField("layer");
-      if (it->is_string()) {
-        n.layer = assets_.layerFromName(it->get_ref<const std::string&>());
+      if (v->is_string()) {
+        n.layer = assets_.layerFromName(v->get_ref<const std::string&>());
         if (n.layer < 0) {
-          r.fail("unknown layer '" + it->get<std::string>() + "' (layers are named in project.json)");
+          r.fail("unknown layer '" + v->get<std::string>() + "' (layers are named in project.json)");
           return take(r);
         }
-      } else if (!FieldCodec<int>::read(n.layer, *it, r)) {
+      } else if (!FieldCodec<int>::read(n.layer, *v, r)) {
         return take(r);
       } else if (n.layer < 0 || n.layer > 31) {
         r.fail("layers are 0..31, found " + std::to_string(n.layer));
         return take(r);
       }
     }
-    if (auto it = obj.find("active"); it != obj.end()) {
+    if (const json* v = given[kActive]) {
       r.setField("active");
-      if (!FieldCodec<bool>::read(n.active, *it, r)) return take(r);
+      if (!FieldCodec<bool>::read(n.active, *v, r)) return take(r);
     }
-    if (auto it = obj.find("position"); it != obj.end()) {
+    if (const json* v = given[kPosition]) {
       r.setField("position");
-      if (!FieldCodec<Vector3>::read(n.position, *it, r)) return take(r);
+      if (!FieldCodec<Vector3>::read(n.position, *v, r)) return take(r);
     }
-    if (auto it = obj.find("rotation"); it != obj.end()) {
+    if (const json* v = given[kRotation]) {
       r.setField("rotation");
-      if (!FieldCodec<Quaternion>::read(n.rotation, *it, r)) return take(r);
+      if (!FieldCodec<Quaternion>::read(n.rotation, *v, r)) return take(r);
     }
-    if (auto it = obj.find("scale"); it != obj.end()) {
+    if (const json* v = given[kScale]) {
       r.setField("scale");
-      if (!FieldCodec<Vector3>::read(n.scale, *it, r)) return take(r);
+      if (!FieldCodec<Vector3>::read(n.scale, *v, r)) return take(r);
     }
     return true;
   }
@@ -594,8 +608,7 @@ class Loader {
   AssetLibrary& assets_;
   PreparedTree& t_;
   bool templateDocument_ = false;
-  FieldReader props_;  // readProperties' reader and the object's path, reused
-  std::string path_;
+  FieldReader props_;  // readProperties' reader, reused
 };
 
 // ---------------------------------------------------------------- checking values
