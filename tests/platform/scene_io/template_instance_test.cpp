@@ -108,12 +108,7 @@ TEST_F(SceneIoFixture, TemplateParameterRefusalsGiveOneMessageEach) {
     write("templates/Tag.json", tag.dump());
     scene("Bad", std::string("[") + c.instance + "]");
     start();  // a fresh library: templates are cached
-    LogCapture capture;
-    EXPECT_FALSE(assets().sceneSource().prepare("Bad"));
-    EXPECT_EQ(errorCount(capture), 1);
-    const std::string& msg = assets().sceneSource().lastError();
-    EXPECT_NE(msg.find(c.where), std::string::npos) << msg;
-    EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
+    expectRefused("Bad", c.where, c.what);
   }
 }
 
@@ -152,12 +147,7 @@ TEST_F(SceneIoFixture, TemplateCopiesAreCheckedAgainInTheTreeTheyJoin) {
       EXPECT_NE(assets().sceneSource().lastError().find("template 'SioNest' is refused"), std::string::npos);
       scene("Bad", R"([{"template": "SioEgg"}])");
     }
-    LogCapture capture;
-    EXPECT_FALSE(assets().sceneSource().prepare("Bad"));
-    EXPECT_EQ(errorCount(capture), 1);
-    const std::string& msg = assets().sceneSource().lastError();
-    EXPECT_NE(msg.find(c.where), std::string::npos) << msg;
-    EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
+    expectRefused("Bad", c.where, c.what);
   }
 }
 
