@@ -12,6 +12,22 @@ namespace qz::sceneio {
 
 using nlohmann::json;
 
+void ComponentSpec::set(const FieldValue& value) {
+  // Shared with other copies of the template: this one gets its own list first.
+  if (!fields_)
+    fields_ = std::make_shared<std::vector<FieldValue>>();
+  else if (fields_.use_count() > 1)
+    fields_ = std::make_shared<std::vector<FieldValue>>(*fields_);
+  FieldValue v = value;
+  v.scope -= scopeBase;
+  for (FieldValue& existing : *fields_)
+    if (existing.info == v.info) {
+      existing = v;
+      return;
+    }
+  fields_->push_back(v);
+}
+
 std::vector<size_t> PreparedTree::firstComponents() const {
   std::vector<size_t> first(nodes.size() + 1);
   for (size_t i = 0; i < nodes.size(); ++i) first[i + 1] = first[i] + nodes[i].components.size();
@@ -303,12 +319,7 @@ class Loader {
   // Sets (or replaces) one field value of a component about to be built.
   static void setField(ComponentSpec& spec, const FieldValue& value) {
     spec.checked = false;
-    for (FieldValue& existing : spec.fields)
-      if (existing.info == value.info) {
-        existing = value;
-        return;
-      }
-    spec.fields.push_back(value);
+    spec.set(value);
   }
 
   int fail(std::string_view file, std::string_view path, std::string_view field, std::string_view what) {
@@ -462,7 +473,7 @@ class Loader {
       }
       const FieldInfo* info = type->field(key);
       if (!info) return failed(file, path(), typeName + "." + key, "unknown field of " + typeName);
-      spec.fields.push_back({info, &*f, scope, &file});
+      spec.set({info, &*f, scope, &file});
     }
     t_.nodes[size_t(id)].components.push_back(std::move(spec));
     return true;
@@ -512,7 +523,7 @@ class Loader {
       for (int& c : copy.children) c += nodeOffset;
       for (ComponentSpec& cs : copy.components) {
         cs.checked = reuse;
-        for (FieldValue& fv : cs.fields) fv.scope += scopeOffset;
+        cs.scopeBase += scopeOffset;
       }
       t_.nodes.push_back(std::move(copy));
     }
@@ -618,7 +629,7 @@ bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, s
   for (const FieldInfo& field : spec.type->fields) {
     if (!field.required) continue;
     const FieldValue* given = nullptr;
-    for (const FieldValue& fv : spec.fields)
+    for (const FieldValue& fv : spec.fields())
       if (fv.info->name == field.name) given = &fv;
     const bool empty = !given || given->value->is_null() || (given->value->is_array() && given->value->empty()) ||
                        (given->value->is_string() && given->value->get_ref<const std::string&>().empty());
@@ -670,10 +681,10 @@ bool validate(AssetLibrary& assets, PreparedTree& t, const std::vector<PreparedT
           checks.push_back({&inherited[next]});
       if (spec.checked) continue;
       std::unique_ptr<Component> inst = spec.type->create();
-      for (const FieldValue& fv : spec.fields) {
+      for (const FieldValue& fv : spec.fields()) {
         const size_t refsBefore = r.fixups().size();
         r.setFile(*fv.file);
-        r.setScope(fv.scope);
+        r.setScope(spec.scopeOf(fv));
         r.setField(spec.type->name, fv.info->name);
         if (!fv.info->read(*inst, *fv.value, r)) {
           error = r.error();
@@ -746,9 +757,9 @@ void readValues(const PreparedTree& t, ToRead toRead, FieldReader& r) {
       Component* c = toRead(i, k);
       if (!c) continue;
       const ComponentSpec& spec = n.components[k];
-      for (const FieldValue& fv : spec.fields) {
+      for (const FieldValue& fv : spec.fields()) {
         r.setFile(*fv.file);
-        r.setScope(fv.scope);
+        r.setScope(spec.scopeOf(fv));
         r.setField(spec.type->name, fv.info->name);
         if (!fv.info->read(*c, *fv.value, r)) {
           Log::error("{} (while building a checked tree)", r.error());

@@ -28,7 +28,7 @@ namespace sceneio {
 struct FieldValue {
   const FieldInfo* info = nullptr;
   const nlohmann::json* value = nullptr;
-  int scope = -1;                    // the document the value was written in (for "/..." paths)
+  int scope = -1;  // the document the value was written in (for "/..." paths), from its component's scopeBase
   const std::string* file = nullptr;  // that document's file, for messages
 };
 
@@ -38,7 +38,17 @@ struct ComponentSpec {
   // Copied from a template whose check read these very values, none changed since: reading them
   // again gives the same (only its references depend on the tree around it, and are checked again).
   bool checked = false;
-  std::vector<FieldValue> fields;
+  // Copies of a template into a tree move this only and share the values until one changes them.
+  int scopeBase = 0;
+
+  const std::vector<FieldValue>& fields() const { return fields_ ? *fields_ : kNoFields; }
+  int scopeOf(const FieldValue& v) const { return scopeBase + v.scope; }
+  // Sets the field (or adds it), written in document `scope`.
+  void set(const FieldValue& value);
+
+ private:
+  static inline const std::vector<FieldValue> kNoFields;
+  std::shared_ptr<std::vector<FieldValue>> fields_;
 };
 
 struct NodeSpec {
