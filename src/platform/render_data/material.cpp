@@ -47,6 +47,13 @@ std::shared_ptr<Material> Material::instanceOf(const Material& source) {
   return m;
 }
 
+std::shared_ptr<Material> Material::instanceOfNew(std::string sourceName) {
+  auto m = std::make_shared<Material>(sourceName);
+  m->name_ = sourceName + " (Instance)";
+  m->sourceName_ = std::move(sourceName);
+  return m;
+}
+
 void Material::setName(std::string name) {
   name_ = std::move(name);
   touch();
@@ -318,15 +325,14 @@ bool FieldCodec<std::shared_ptr<Material>>::read(std::shared_ptr<Material>& out,
     return true;
   }
   if (!value.is_object()) return reader.expected("a material name, an inline material or null", value);
-  std::shared_ptr<Material> base;
+  std::shared_ptr<Material> m;
   if (auto it = value.find("instanceOf"); it != value.end()) {
     if (!it->is_string() || !isPlainName(it->get_ref<const std::string&>()))
       return reader.expected("the plain name of the shared material in instanceOf", *it);
-    base = Materials::find(it->get_ref<const std::string&>());
+    m = Material::instanceOf(*Materials::find(it->get_ref<const std::string&>()));
   } else {
-    base = std::make_shared<Material>("Inline");
+    m = Material::instanceOfNew("Inline");
   }
-  auto m = Material::instanceOf(*base);
   if (!Materials::read(*m, value, reader)) return false;
   out = std::move(m);
   return true;

@@ -38,6 +38,8 @@ class Material {
 
   // A private copy of `source`, named "NAME (Instance)".
   static std::shared_ptr<Material> instanceOf(const Material& source);
+  // What instanceOf(Material(sourceName)) gives, without making that material first.
+  static std::shared_ptr<Material> instanceOfNew(std::string sourceName);
 
   const std::string& name() const { return name_; }
   void setName(std::string name);

@@ -161,17 +161,22 @@ AssetLibrary::TemplateEntry& AssetLibrary::loadTemplate(std::string_view name) {
   e.asset = std::make_unique<JsonTemplate>(key, *this);
   const std::string file = "templates/" + key + ".json";
   const std::string path = root_ + "/" + file;
-  if (!isPlainName(name) || !fileExists(path)) {
+  auto doc = std::make_shared<json>();
+  std::string error;
+  const JsonFileRead got = isPlainName(name) ? readJsonFileIfPresent(path, file, *doc, error) : JsonFileRead::Missing;
+  if (got == JsonFileRead::Missing) {
     e.state = TemplateEntry::State::Failed;
     e.error = fmt::format("unknown template '{}' (there is no {})", key, file);
     return e;
   }
-  auto doc = std::make_shared<json>();
   auto tree = std::make_shared<PreparedTree>();
   tree->file = file;
   tree->document = doc;
-  std::string error;
-  if (!readJsonFile(path, file, *doc, error) || !sceneio::prepareObjects(*this, *doc, true, *tree, error, key)) {
+  const size_t metBefore = metLoading_.size();
+  const bool ok = got == JsonFileRead::Ok && sceneio::prepareObjects(*this, *doc, true, *tree, error, key);
+  // Also what templates it holds met while they were checked.
+  tree->metLoading.assign(metLoading_.begin() + std::ptrdiff_t(metBefore), metLoading_.end());
+  if (!ok) {
     e.state = TemplateEntry::State::Failed;
     e.error = fmt::format("template '{}' is refused: {}", key, error);
     return e;
@@ -199,9 +204,15 @@ std::shared_ptr<const PreparedTree> AssetLibrary::templateTree(std::string_view 
   return nullptr;
 }
 
+bool AssetLibrary::templateRefused(std::string_view name) const {
+  const auto it = templates_.find(std::string(name));
+  return it != templates_.end() && it->second->state == TemplateEntry::State::Failed;
+}
+
 const TemplateAsset* AssetLibrary::findTemplate(std::string_view name, std::string& error) {
   TemplateEntry& e = loadTemplate(name);
   // A template may name itself in a field (a spawner of its own kind): that only needs the handle.
+  if (e.state == TemplateEntry::State::Loading) metLoading_.push_back(e.asset->name());
   if (e.state == TemplateEntry::State::Failed) {
     error = e.error;
     return nullptr;
@@ -221,12 +232,13 @@ const TemplateAsset* AssetLibrary::templateAsset(std::string_view name) {
 std::shared_ptr<PreparedTree> AssetLibrary::prepareScene(std::string_view name, std::string& error) {
   const std::string file = "scenes/" + std::string(name) + ".json";
   const std::string path = root_ + "/" + file;
-  if (!isPlainName(name) || !fileExists(path)) {
+  auto doc = std::make_shared<json>();
+  const JsonFileRead got = isPlainName(name) ? readJsonFileIfPresent(path, file, *doc, error) : JsonFileRead::Missing;
+  if (got == JsonFileRead::Missing) {
     error = fmt::format("{}: there is no scene '{}' under {}", file, name, root_);
     return nullptr;
   }
-  auto doc = std::make_shared<json>();
-  if (!readJsonFile(path, file, *doc, error)) return nullptr;
+  if (got != JsonFileRead::Ok) return nullptr;
   if (!doc->is_object()) {
     error = fmt::format("{}: /: expected {{\"scene\": \"{}\", \"objects\": [...]}}", file, name);
     return nullptr;
@@ -306,11 +318,12 @@ const void* AssetLibrary::loadResource(std::string_view name, std::string_view t
     Log::error("{}", e.error);
     return nullptr;
   };
-  if (!isPlainName(name) || !fileExists(path))
-    return refuse(fmt::format("{}: there is no resource '{}' under {}", file, key, root_));
   json doc;
   std::string error;
-  if (!readJsonFile(path, file, doc, error)) return refuse(error);
+  const JsonFileRead got = isPlainName(name) ? readJsonFileIfPresent(path, file, doc, error) : JsonFileRead::Missing;
+  if (got == JsonFileRead::Missing)
+    return refuse(fmt::format("{}: there is no resource '{}' under {}", file, key, root_));
+  if (got != JsonFileRead::Ok) return refuse(error);
   if (!doc.is_object()) return refuse(fmt::format("{}: expected {{\"type\": \"{}\", ...fields}}", file, typeName));
   const auto declared = doc.find("type");
   if (declared == doc.end() || !declared->is_string() || declared->get_ref<const std::string&>() != typeName)

@@ -100,6 +100,8 @@ class AssetLibrary : public AssetSource {
   const TemplateAsset* findTemplate(std::string_view name, std::string& error) override;
   // The checked tree of a template, for expanding instances; null with `error` set.
   std::shared_ptr<const sceneio::PreparedTree> templateTree(std::string_view name, std::string& error);
+  // Read and refused (not merely still loading).
+  bool templateRefused(std::string_view name) const;
 
   // ---- scenes ----
   JsonSceneSource& sceneSource() { return sceneSource_; }
@@ -137,6 +139,7 @@ class AssetLibrary : public AssetSource {
   std::vector<std::string> scenes_, layers_, tags_, qualityLevels_;
   nlohmann::json inputAxes_ = nlohmann::json::array();
   std::unordered_map<std::string, std::unique_ptr<TemplateEntry>> templates_;
+  std::vector<std::string> metLoading_;  // templates named by a value while they were still loading
   std::unordered_map<std::string, ResourceEntry> resources_;
   JsonSceneSource sceneSource_{*this};
 };

@@ -1,7 +1,11 @@
 #include "platform/scene_io/json_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace qz {
 
@@ -139,25 +143,61 @@ bool parseJson(std::string_view text, const std::string& name, nlohmann::json& o
   return false;
 }
 
-bool readJsonFile(const std::string& path, const std::string& name, nlohmann::json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+namespace {
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+JsonFileRead readJsonFileIfPresent(const std::string& path, const std::string& name, nlohmann::json& out,
+                                   std::string& error) {
+  // One open, fstat and read: a scene reads dozens of small templates, where a separate existence
+  // check and a stream with its own buffer cost more than parsing them. Non-blocking, so a pipe
+  // in place of a file is not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (!isRegularFile(path)) return JsonFileRead::Missing;
     error = name + ": cannot be read (" + path + ")";
-    return false;
+    return JsonFileRead::Refused;
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return JsonFileRead::Missing;
   // Sized first, so a file too large is refused before it is read.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || size_t(size) > kMaxJsonBytes) {
+  if (st.st_size < 0 || size_t(st.st_size) > kMaxJsonBytes) {
     out = nullptr;
     error = tooLarge(name);
-    return false;
+    return JsonFileRead::Refused;
   }
-  std::string text(size_t(size), '\0');
-  in.read(text.data(), std::streamsize(size));
-  text.resize(size_t(in.gcount()));
-  return parseJson(text, name, out, error);
+  // The text is only needed while it is parsed: one buffer per thread, kept for the next file.
+  thread_local std::string text;
+  const size_t size = size_t(st.st_size);
+  if (text.size() < size) text.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, text.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = name + ": cannot be read (" + path + ")";
+      return JsonFileRead::Refused;
+    }
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  return parseJson(std::string_view(text.data(), got), name, out, error) ? JsonFileRead::Ok : JsonFileRead::Refused;
+}
+
+bool readJsonFile(const std::string& path, const std::string& name, nlohmann::json& out, std::string& error) {
+  switch (readJsonFileIfPresent(path, name, out, error)) {
+    case JsonFileRead::Ok: return true;
+    case JsonFileRead::Missing: error = name + ": cannot be read (" + path + ")"; return false;
+    case JsonFileRead::Refused: return false;
+  }
+  return false;
 }
 
 }  // namespace qz

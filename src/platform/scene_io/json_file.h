@@ -23,5 +23,10 @@ std::string briefJson(const nlohmann::json& v, std::size_t limit = 60);
 bool parseJson(std::string_view text, const std::string& name, nlohmann::json& out, std::string& error);
 // false with `error` set when the file cannot be read or does not parse.
 bool readJsonFile(const std::string& path, const std::string& name, nlohmann::json& out, std::string& error);
+// The same, telling a missing file (no regular file at `path`; `error` untouched) from one that is
+// there but refused.
+enum class JsonFileRead { Ok, Missing, Refused };
+JsonFileRead readJsonFileIfPresent(const std::string& path, const std::string& name, nlohmann::json& out,
+                                   std::string& error);
 
 }  // namespace qz

@@ -12,6 +12,28 @@ namespace qz::sceneio {
 
 using nlohmann::json;
 
+void ComponentSpec::set(const FieldValue& value) {
+  // Shared with other copies of the template: this one gets its own list first.
+  if (!fields_)
+    fields_ = std::make_shared<std::vector<FieldValue>>();
+  else if (fields_.use_count() > 1)
+    fields_ = std::make_shared<std::vector<FieldValue>>(*fields_);
+  FieldValue v = value;
+  v.scope -= scopeBase;
+  for (FieldValue& existing : *fields_)
+    if (existing.info == v.info) {
+      existing = v;
+      return;
+    }
+  fields_->push_back(v);
+}
+
+std::vector<size_t> PreparedTree::firstComponents() const {
+  std::vector<size_t> first(nodes.size() + 1);
+  for (size_t i = 0; i < nodes.size(); ++i) first[i + 1] = first[i] + nodes[i].components.size();
+  return first;
+}
+
 std::string PreparedTree::pathOf(int node) const {
   std::string p;
   pathOf(node, p);
@@ -116,14 +138,15 @@ Found resolvePath(const PreparedTree& t, int owner, int scope, std::string_view 
   return Found::Yes;
 }
 
-// Resolves a fix-up to a node and (for component references) the index of the component.
-template <typename InstanceAt>
-bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceAt, int& node, int& component,
-                  std::string& error) {
+// Resolves a reference held by `owner`, written in document `scope`, to a node and (for component
+// references) the index of the component. `where()` names it in messages.
+template <typename InstanceAt, typename Where>
+bool resolveRef(const PreparedTree& t, const RefFixup& f, int owner, int scope, InstanceAt instanceAt, Where where,
+                int& node, int& component, std::string& error) {
   std::string why;
-  const Found found = resolvePath(t, f.owner, f.scope, f.path, node, why);
+  const Found found = resolvePath(t, owner, scope, f.path, node, why);
   if (found != Found::Yes) {
-    error = fmt::format("{}: {} reference \"{}\": {}", f.where, found == Found::Ambiguous ? "ambiguous" : "dangling",
+    error = fmt::format("{}: {} reference \"{}\": {}", where(), found == Found::Ambiguous ? "ambiguous" : "dangling",
                         f.path, why);
     return false;
   }
@@ -139,8 +162,16 @@ bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceA
     }
   }
   const std::string wanted = f.componentName.empty() ? componentTypeName(f.wanted) : f.componentName;
-  error = fmt::format("{}: reference \"{}\": {} has no {} component", f.where, f.path, t.pathOf(node), wanted);
+  error = fmt::format("{}: reference \"{}\": {} has no {} component", where(), f.path, t.pathOf(node), wanted);
   return false;
+}
+
+// A fix-up read in this tree.
+template <typename InstanceAt>
+bool resolveFixup(const PreparedTree& t, const RefFixup& f, InstanceAt instanceAt, int& node, int& component,
+                  std::string& error) {
+  return resolveRef(t, f, f.owner, f.scope, instanceAt, [&f]() -> const std::string& { return f.where; }, node,
+                    component, error);
 }
 
 // ---------------------------------------------------------------- reading documents
@@ -175,6 +206,8 @@ class Loader {
       : assets_(assets), t_(tree), templateDocument_(templateDocument) {}
 
   std::string error;
+  // References of the checked components copied from templates, by owner and component.
+  std::vector<PreparedTree::CheckedRef> inherited;
 
   int newScope() {
     t_.scopes.emplace_back();
@@ -285,12 +318,8 @@ class Loader {
 
   // Sets (or replaces) one field value of a component about to be built.
   static void setField(ComponentSpec& spec, const FieldValue& value) {
-    for (FieldValue& existing : spec.fields)
-      if (existing.info == value.info) {
-        existing = value;
-        return;
-      }
-    spec.fields.push_back(value);
+    spec.checked = false;
+    spec.set(value);
   }
 
   int fail(std::string_view file, std::string_view path, std::string_view field, std::string_view what) {
@@ -343,51 +372,65 @@ class Loader {
 
   // tag, layer, active and the local transform; shared by objects, instances and overrides.
   bool readProperties(int id, const json& obj, const std::string& file) {
+    // One look at each key, instead of one search per property; read in the fixed order below.
+    enum { kTag, kLayer, kActive, kPosition, kRotation, kScale, kCount };
+    const json* given[kCount] = {};
+    bool any = false;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      const std::string& key = it.key();
+      for (int p = 0; p < kCount; ++p)
+        if (key == kPropertyKeys[p]) {
+          given[p] = &*it;
+          any = true;
+          break;
+        }
+    }
+    if (!any) return true;
     NodeSpec& n = t_.nodes[size_t(id)];
     // One reader for every object: its strings keep their room from one object to the next.
     FieldReader& r = props_;
     r.clearError();
     r.setFile(file);
-    t_.pathOf(id, path_);
-    r.setObject(path_);
-    if (auto it = obj.find("tag"); it != obj.end()) {
+    r.setObject([](const void* tree, int node, std::string& out) { static_cast<const PreparedTree*>(tree)->pathOf(node, out); },
+                &t_, id);
+    if (const json* v = given[kTag]) {
       r.setField("tag");
-      if (!FieldCodec<std::string>::read(n.tag, *it, r)) return take(r);
+      if (!FieldCodec<std::string>::read(n.tag, *v, r)) return take(r);
       if (!assets_.isTag(n.tag)) {
         r.fail("unknown tag '" + n.tag + "' (tags are listed in project.json)");
         return take(r);
       }
     }
-    if (auto it = obj.find("layer"); it != obj.end()) {
+    if (const json* v = given[kLayer]) {
       r.setField("layer");
-      if (it->is_string()) {
-        n.layer = assets_.layerFromName(it->get_ref<const std::string&>());
+      if (v->is_string()) {
+        n.layer = assets_.layerFromName(v->get_ref<const std::string&>());
         if (n.layer < 0) {
-          r.fail("unknown layer '" + it->get<std::string>() + "' (layers are named in project.json)");
+          r.fail("unknown layer '" + v->get<std::string>() + "' (layers are named in project.json)");
           return take(r);
         }
-      } else if (!FieldCodec<int>::read(n.layer, *it, r)) {
+      } else if (!FieldCodec<int>::read(n.layer, *v, r)) {
         return take(r);
       } else if (n.layer < 0 || n.layer > 31) {
         r.fail("layers are 0..31, found " + std::to_string(n.layer));
         return take(r);
       }
     }
-    if (auto it = obj.find("active"); it != obj.end()) {
+    if (const json* v = given[kActive]) {
       r.setField("active");
-      if (!FieldCodec<bool>::read(n.active, *it, r)) return take(r);
+      if (!FieldCodec<bool>::read(n.active, *v, r)) return take(r);
     }
-    if (auto it = obj.find("position"); it != obj.end()) {
+    if (const json* v = given[kPosition]) {
       r.setField("position");
-      if (!FieldCodec<Vector3>::read(n.position, *it, r)) return take(r);
+      if (!FieldCodec<Vector3>::read(n.position, *v, r)) return take(r);
     }
-    if (auto it = obj.find("rotation"); it != obj.end()) {
+    if (const json* v = given[kRotation]) {
       r.setField("rotation");
-      if (!FieldCodec<Quaternion>::read(n.rotation, *it, r)) return take(r);
+      if (!FieldCodec<Quaternion>::read(n.rotation, *v, r)) return take(r);
     }
-    if (auto it = obj.find("scale"); it != obj.end()) {
+    if (const json* v = given[kScale]) {
       r.setField("scale");
-      if (!FieldCodec<Vector3>::read(n.scale, *it, r)) return take(r);
+      if (!FieldCodec<Vector3>::read(n.scale, *v, r)) return take(r);
     }
     return true;
   }
@@ -430,7 +473,7 @@ class Loader {
       }
       const FieldInfo* info = type->field(key);
       if (!info) return failed(file, path(), typeName + "." + key, "unknown field of " + typeName);
-      spec.fields.push_back({info, &*f, scope, &file});
+      spec.set({info, &*f, scope, &file});
     }
     t_.nodes[size_t(id)].components.push_back(std::move(spec));
     return true;
@@ -470,14 +513,26 @@ class Loader {
       t_.scopes.push_back(std::move(copy));
     }
     t_.scopes[size_t(scopeOffset)].rootAlias = source->nodes[0].name;
+    // Its values were read by its own check; they read the same here unless a template they name
+    // has been refused since (it was still loading then).
+    bool reuse = true;
+    for (const std::string& named : source->metLoading) reuse = reuse && !assets_.templateRefused(named);
     for (size_t k = 0; k < source->nodes.size(); ++k) {
       NodeSpec copy = source->nodes[k];
       copy.parent = k == 0 ? parent : copy.parent + nodeOffset;
       for (int& c : copy.children) c += nodeOffset;
-      for (ComponentSpec& cs : copy.components)
-        for (FieldValue& fv : cs.fields) fv.scope += scopeOffset;
+      for (ComponentSpec& cs : copy.components) {
+        cs.checked = reuse;
+        cs.scopeBase += scopeOffset;
+      }
       t_.nodes.push_back(std::move(copy));
     }
+    if (reuse)
+      for (PreparedTree::CheckedRef ref : source->refs) {
+        ref.owner += nodeOffset;
+        ref.scope += scopeOffset;
+        inherited.push_back(ref);
+      }
     const int root = nodeOffset;
     if (parent >= 0)
       t_.nodes[size_t(parent)].children.push_back(root);
@@ -564,8 +619,7 @@ class Loader {
   AssetLibrary& assets_;
   PreparedTree& t_;
   bool templateDocument_ = false;
-  FieldReader props_;  // readProperties' reader and the object's path, reused
-  std::string path_;
+  FieldReader props_;  // readProperties' reader, reused
 };
 
 // ---------------------------------------------------------------- checking values
@@ -575,7 +629,7 @@ bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, s
   for (const FieldInfo& field : spec.type->fields) {
     if (!field.required) continue;
     const FieldValue* given = nullptr;
-    for (const FieldValue& fv : spec.fields)
+    for (const FieldValue& fv : spec.fields())
       if (fv.info->name == field.name) given = &fv;
     const bool empty = !given || given->value->is_null() || (given->value->is_array() && given->value->empty()) ||
                        (given->value->is_string() && given->value->get_ref<const std::string&>().empty());
@@ -593,52 +647,119 @@ void writePath(const void* tree, int node, std::string& out) {
 }
 
 // Reads every field into a scratch instance of its component (never attached to anything), then
-// checks every reference against the tree.
-bool validate(AssetLibrary& assets, const PreparedTree& t, std::string& error,
-              std::unique_ptr<PreparedTree::Read>* keep) {
-  std::vector<std::vector<std::unique_ptr<Component>>> scratch(t.nodes.size());
+// checks every reference against the tree. Components copied unchanged from a checked template
+// are not read again (see ComponentSpec::checked): their references, as that check met them, are
+// checked against this tree; the build reads their values.
+bool validate(AssetLibrary& assets, PreparedTree& t, const std::vector<PreparedTree::CheckedRef>& inherited,
+              std::string& error, std::unique_ptr<PreparedTree::Read>* keep) {
+  using CheckedRef = PreparedTree::CheckedRef;
+  // One list for the components of all nodes: no list per object.
+  const std::vector<size_t> first = t.firstComponents();
+  std::vector<std::unique_ptr<Component>> scratch(first.back());
   FieldReader r(t.file, &assets);
-  for (size_t i = 0; i < t.nodes.size(); ++i) {
-    const NodeSpec& n = t.nodes[i];
-    if (n.components.empty()) continue;
-    r.setObject(writePath, &t, int(i));
-    for (const ComponentSpec& spec : n.components) {
-      std::unique_ptr<Component> inst = spec.type->create();
-      for (const FieldValue& fv : spec.fields) {
-        r.setFile(*fv.file);
-        r.setScope(fv.scope);
-        r.setField(spec.type->name, fv.info->name);
-        if (!fv.info->read(*inst, *fv.value, r)) {
-          error = r.error();
-          return false;
-        }
-      }
-      if (!checkRequired(t, int(i), spec, error)) return false;
-      scratch[i].push_back(std::move(inst));
-    }
-  }
-  auto instanceAt = [&scratch](int node, size_t k) -> const Component* { return scratch[size_t(node)][k].get(); };
-  for (const RefFixup& f : r.fixups()) {
-    int node = -1, component = -1;
-    if (!resolveFixup(t, f, instanceAt, node, component, error)) return false;
-  }
-  if (keep) *keep = std::make_unique<PreparedTree::Read>(PreparedTree::Read{std::move(scratch), std::move(r.fixups())});
-  return true;
-}
-
-// Reads every value of the tree into its built components.
-void readValues(const PreparedTree& t, const std::vector<std::vector<Component*>>& components, FieldReader& r) {
+  // Every reference to check, in the order of the components holding them: read here (index into
+  // the reader's fix-ups, with where its object path sits in the message) or inherited.
+  struct Check {
+    const CheckedRef* inherited = nullptr;
+    size_t fixup = 0;  // read here: the reader's fix-up, and where its object path sits in `where`
+    uint32_t pathStart = 0, pathEnd = 0;
+    int component = 0;
+  };
+  std::vector<Check> checks;
+  size_t next = 0;  // into `inherited`
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     if (n.components.empty()) continue;
     r.setObject(writePath, &t, int(i));
     for (size_t k = 0; k < n.components.size(); ++k) {
-      Component* c = components[i][k];
+      const ComponentSpec& spec = n.components[k];
+      const auto before = [&](const CheckedRef& c) {
+        return c.owner < int(i) || (c.owner == int(i) && c.component <= int(k));
+      };
+      for (; next < inherited.size() && before(inherited[next]); ++next)
+        if (spec.checked && inherited[next].owner == int(i) && inherited[next].component == int(k))
+          checks.push_back({&inherited[next]});
+      if (spec.checked) continue;
+      std::unique_ptr<Component> inst = spec.type->create();
+      for (const FieldValue& fv : spec.fields()) {
+        const size_t refsBefore = r.fixups().size();
+        r.setFile(*fv.file);
+        r.setScope(spec.scopeOf(fv));
+        r.setField(spec.type->name, fv.info->name);
+        if (!fv.info->read(*inst, *fv.value, r)) {
+          error = r.error();
+          return false;
+        }
+        if (r.fixups().size() == refsBefore) continue;
+        // "file: /Object/Path: Type.field...": where the path sits, to name a copy's own path.
+        const uint32_t pathStart = fv.file->empty() ? 0 : uint32_t(fv.file->size() + 2);
+        const uint32_t pathEnd = pathStart + uint32_t(std::max<size_t>(r.objectPath().size(), 1));
+        for (size_t f = refsBefore; f < r.fixups().size(); ++f)
+          checks.push_back({nullptr, f, pathStart, pathEnd, int(k)});
+      }
+      if (!checkRequired(t, int(i), spec, error)) return false;
+      scratch[first[i] + k] = std::move(inst);
+    }
+  }
+  // A reference to a component that was not read needs an instance of its type to match against.
+  std::vector<size_t> probes;
+  auto instanceAt = [&](int node, size_t k) -> const Component* {
+    std::unique_ptr<Component>& c = scratch[first[size_t(node)] + k];
+    if (!c) {
+      c = t.nodes[size_t(node)].components[k].type->create();
+      probes.push_back(first[size_t(node)] + k);
+    }
+    return c.get();
+  };
+  for (const Check& c : checks) {
+    int node = -1, component = -1;
+    if (!c.inherited) {
+      if (!resolveFixup(t, r.fixups()[c.fixup], instanceAt, node, component, error)) return false;
+      continue;
+    }
+    const CheckedRef& ref = *c.inherited;
+    std::string where;
+    auto whereHere = [&]() -> const std::string& {
+      const std::string& was = ref.ref->where;
+      where = was.substr(0, ref.pathStart) + t.pathOf(ref.owner) + was.substr(ref.pathEnd);
+      return where;
+    };
+    if (!resolveRef(t, *ref.ref, ref.owner, ref.scope, instanceAt, whereHere, node, component, error)) return false;
+  }
+  for (size_t at : probes) scratch[at].reset();
+  if (keep) {
+    *keep = std::make_unique<PreparedTree::Read>(PreparedTree::Read{std::move(scratch), std::move(r.fixups())});
+    return true;
+  }
+  // A template: what its copies check again.
+  t.ownRefs = std::move(r.fixups());
+  t.refs.reserve(checks.size());
+  for (const Check& c : checks) {
+    if (c.inherited) {
+      t.refs.push_back(*c.inherited);
+      continue;
+    }
+    RefFixup& f = t.ownRefs[c.fixup];
+    f.assign = nullptr;  // it pointed into a scratch instance
+    t.refs.push_back({&f, c.pathStart, c.pathEnd, f.owner, f.scope, c.component});
+  }
+  return true;
+}
+
+// Reads the values of the tree's built components, those `toRead(node, k)` gives (null: not this one).
+template <typename ToRead>
+void readValues(const PreparedTree& t, ToRead toRead, FieldReader& r) {
+  for (size_t i = 0; i < t.nodes.size(); ++i) {
+    const NodeSpec& n = t.nodes[i];
+    if (n.components.empty()) continue;
+    r.setObject(writePath, &t, int(i));
+    for (size_t k = 0; k < n.components.size(); ++k) {
+      Component* c = toRead(i, k);
       if (!c) continue;
       const ComponentSpec& spec = n.components[k];
-      for (const FieldValue& fv : spec.fields) {
+      for (const FieldValue& fv : spec.fields()) {
         r.setFile(*fv.file);
-        r.setScope(fv.scope);
+        r.setScope(spec.scopeOf(fv));
         r.setField(spec.type->name, fv.info->name);
         if (!fv.info->read(*c, *fv.value, r)) {
           Log::error("{} (while building a checked tree)", r.error());
@@ -672,7 +793,7 @@ bool prepareObjects(AssetLibrary& assets, const json& objects, bool single, Prep
       tree.scopes[size_t(scope)].roots.push_back(id);
     }
   }
-  return validate(assets, tree, error, read);
+  return validate(assets, tree, loader.inherited, error, read);
 }
 
 // ---------------------------------------------------------------- building
@@ -681,7 +802,10 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
                                    AssetLibrary& assets, std::unique_ptr<PreparedTree::Read> read) {
   world.beginBuild();
   std::vector<GameObject*> objects(t.nodes.size(), nullptr);
-  std::vector<std::vector<Component*>> components(t.nodes.size());
+  const std::vector<size_t> first = t.firstComponents();
+  std::vector<Component*> components(first.back(), nullptr);
+  // With `read`: the components the check did not read (copied unchanged from a template).
+  std::vector<bool> unread;
   for (size_t i = 0; i < t.nodes.size(); ++i) {
     const NodeSpec& n = t.nodes[i];
     Transform* p = n.parent >= 0 ? &objects[size_t(n.parent)]->transform() : parent;
@@ -694,20 +818,29 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
     if (!n.active) o->setActive(false);
     for (size_t k = 0; k < n.components.size(); ++k) {
       const ComponentSpec& spec = n.components[k];
-      Component* c = read ? o->addComponent(std::move(read->components[i][k]), *spec.type) : o->addComponent(*spec.type);
+      std::unique_ptr<Component>* kept = read ? &read->components[first[i] + k] : nullptr;
+      const bool wasRead = kept && *kept;
+      Component* c = wasRead ? o->addComponent(std::move(*kept), *spec.type) : o->addComponent(*spec.type);
+      if (read && !wasRead) {
+        if (unread.empty()) unread.resize(first.back());
+        unread[first[i] + k] = true;
+      }
       if (c && !spec.enabled) c->setEnabled(false);
-      components[i].push_back(c);
+      components[first[i] + k] = c;
     }
     objects[i] = o;
   }
 
   // Values were checked when the tree was prepared; a refusal here is a bug worth a loud line.
   FieldReader r(t.file, &assets);
-  if (read)
+  if (read) {
     r.fixups() = std::move(read->fixups);
-  else
-    readValues(t, components, r);
-  auto instanceAt = [&components](int node, size_t k) -> const Component* { return components[size_t(node)][k]; };
+    if (!unread.empty())
+      readValues(t, [&](size_t i, size_t k) { return unread[first[i] + k] ? components[first[i] + k] : nullptr; }, r);
+  } else {
+    readValues(t, [&](size_t i, size_t k) { return components[first[i] + k]; }, r);
+  }
+  auto instanceAt = [&](int node, size_t k) -> const Component* { return components[first[size_t(node)] + k]; };
   for (const RefFixup& f : r.fixups()) {
     int node = -1, component = -1;
     std::string error;
@@ -715,7 +848,7 @@ std::vector<GameObject*> buildTree(World& world, Scene& scene, Transform* parent
       Log::error("{} (while building a checked tree)", error);
       continue;
     }
-    f.assign(objects[size_t(node)], component >= 0 ? components[size_t(node)][size_t(component)] : nullptr);
+    f.assign(objects[size_t(node)], component >= 0 ? components[first[size_t(node)] + size_t(component)] : nullptr);
   }
   world.endBuild();
 

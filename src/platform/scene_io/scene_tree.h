@@ -4,6 +4,7 @@
 // created in the world. Building it cannot meet a bad value, so the game never sees half a scene.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,14 +28,27 @@ namespace sceneio {
 struct FieldValue {
   const FieldInfo* info = nullptr;
   const nlohmann::json* value = nullptr;
-  int scope = -1;                    // the document the value was written in (for "/..." paths)
+  int scope = -1;  // the document the value was written in (for "/..." paths), from its component's scopeBase
   const std::string* file = nullptr;  // that document's file, for messages
 };
 
 struct ComponentSpec {
   const TypeInfo* type = nullptr;
   bool enabled = true;
-  std::vector<FieldValue> fields;
+  // Copied from a template whose check read these very values, none changed since: reading them
+  // again gives the same (only its references depend on the tree around it, and are checked again).
+  bool checked = false;
+  // Copies of a template into a tree move this only and share the values until one changes them.
+  int scopeBase = 0;
+
+  const std::vector<FieldValue>& fields() const { return fields_ ? *fields_ : kNoFields; }
+  int scopeOf(const FieldValue& v) const { return scopeBase + v.scope; }
+  // Sets the field (or adds it), written in document `scope`.
+  void set(const FieldValue& value);
+
+ private:
+  static inline const std::vector<FieldValue> kNoFields;
+  std::shared_ptr<std::vector<FieldValue>> fields_;
 };
 
 struct NodeSpec {
@@ -83,10 +97,31 @@ struct PreparedTree {
   // What checking the file read: every component with its values, and the references still to be
   // pointed at built objects. A scene's one build takes them instead of reading its file again.
   struct Read {
-    std::vector<std::vector<std::unique_ptr<Component>>> components;  // by node, in spec order
+    std::vector<std::unique_ptr<Component>> components;  // node after node, in spec order (see firstComponents)
     std::vector<RefFixup> fixups;
   };
   std::unique_ptr<Read> read;  // scenes, until their build
+
+  // A reference as a template's check met it, for checking it again wherever the template is
+  // copied (owner and scope in this tree's numbering; `ref` belongs to the tree that read it).
+  struct CheckedRef {
+    const RefFixup* ref = nullptr;
+    uint32_t pathStart = 0, pathEnd = 0;  // the object path within ref->where, for messages
+    int owner = -1;
+    int scope = -1;
+    int component = 0;  // on the owner
+  };
+  // Templates: the references their check read, and every reference of their components (theirs
+  // and their copies'), by owner and component.
+  std::vector<RefFixup> ownRefs;
+  std::vector<CheckedRef> refs;
+  // Templates still being loaded when this one's check named them in a value: its values hold
+  // for copies only while none of them has been refused.
+  std::vector<std::string> metLoading;
+
+  // Per node, the index of its first component when the components of all nodes are counted
+  // node after node; one more entry at the end, the count of all.
+  std::vector<size_t> firstComponents() const;
 
   std::string pathOf(int node) const;  // "/Root/Child"
   void pathOf(int node, std::string& out) const;  // the same, into `out` (its room reused)

@@ -115,6 +115,15 @@ class SceneIoFixture : public test::TestWorld {
     GameObject* o = find(path);
     return o ? o->getComponent<T>() : nullptr;
   }
+  // Preparing scene `name` is refused with one error line, whose message names `where` and `what`.
+  void expectRefused(const std::string& name, std::string_view where, std::string_view what) {
+    LogCapture capture;
+    EXPECT_FALSE(assets().sceneSource().prepare(name));
+    EXPECT_EQ(errorCount(capture), 1);
+    const std::string& msg = assets().sceneSource().lastError();
+    EXPECT_NE(msg.find(where), std::string::npos) << msg;
+    EXPECT_NE(msg.find(what), std::string::npos) << msg;
+  }
   static int errorCount(const LogCapture& c) {
     int n = 0;
     for (const LogLine& l : c.lines()) n += l.level == LogLevel::Error;

@@ -108,12 +108,46 @@ TEST_F(SceneIoFixture, TemplateParameterRefusalsGiveOneMessageEach) {
     write("templates/Tag.json", tag.dump());
     scene("Bad", std::string("[") + c.instance + "]");
     start();  // a fresh library: templates are cached
-    LogCapture capture;
-    EXPECT_FALSE(assets().sceneSource().prepare("Bad"));
-    EXPECT_EQ(errorCount(capture), 1);
-    const std::string& msg = assets().sceneSource().lastError();
-    EXPECT_NE(msg.find(c.where), std::string::npos) << msg;
-    EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
+    expectRefused("Bad", c.where, c.what);
+  }
+}
+
+// A template's values are read by its own check; its references are checked again wherever it is
+// copied, where overrides may have made them ambiguous, and a template a value names may have been
+// refused since.
+TEST_F(SceneIoFixture, TemplateCopiesAreCheckedAgainInTheTreeTheyJoin) {
+  struct Case {
+    const char* name;
+    const char* scene;  // the objects of scene Bad
+    const char* where;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"a twin beside a path's end", R"([{"template": "SioCar", "name": "Player",
+                                          "overrides": {"Body": {"children": [{"name": "Wheel"}]}}}])",
+       "templates/SioCar.json: /Player: SioProbe.other", "ambiguous reference \"Body/Wheel\": more than one object named 'Wheel' under /Player/Body"},
+      {"a twin in a template of templates", R"([{"template": "SioTwin"}])", "template 'SioTwin' is refused",
+       "templates/SioCar.json: /Twin: SioProbe.other: ambiguous reference \"Body/Wheel\""},
+      {"a named template refused after the check", R"([{"template": "SioNest"}, {"template": "SioEgg"}])",
+       "templates/SioEgg.json: /SioEgg: SioProbe.spawn", "template 'SioNest' is refused"},
+  };
+  write("templates/SioTwin.json", R"({"template": "SioCar", "name": "Twin",
+                                      "overrides": {"Body": {"children": [{"name": "Wheel"}]}}})");
+  // The egg is checked while the nest that holds it is loading, and names it: fine then.
+  write("templates/SioNest.json", R"({"name": "SioNest", "children": [{"template": "SioEgg"}],
+                                      "components": [{"type": "SioProbe", "count": "many"}]})");
+  write("templates/SioEgg.json", R"({"name": "SioEgg", "components": [{"type": "SioProbe", "spawn": "SioNest"}]})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene("Bad", c.scene);
+    start();
+    if (std::string_view(c.name).starts_with("a named")) {
+      // The nest is refused first; a scene holding only the egg then meets the refusal.
+      EXPECT_FALSE(assets().sceneSource().prepare("Bad"));
+      EXPECT_NE(assets().sceneSource().lastError().find("template 'SioNest' is refused"), std::string::npos);
+      scene("Bad", R"([{"template": "SioEgg"}])");
+    }
+    expectRefused("Bad", c.where, c.what);
   }
 }
 
