@@ -1,6 +1,7 @@
 #include "platform/nav/navigation_system.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
@@ -82,8 +83,10 @@ void NavigationSystem::gather() {
 
 bool NavigationSystem::buildGathered() {
   sourceTriangles_ = int(triangles_.size() / 3);
+  const auto start = std::chrono::steady_clock::now();
   auto fresh = std::make_unique<NavMeshData>();
   const bool ok = fresh->build(vertices_, triangles_, settings);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   mesh_ = std::move(fresh);
   ++builds_;
   pending_ = false;
@@ -91,8 +94,8 @@ bool NavigationSystem::buildGathered() {
   vertices_.shrink_to_fit();
   triangles_.clear();
   triangles_.shrink_to_fit();
-  Log::debug("navigation mesh built: {} triangles in, {} polygons in {} tiles", sourceTriangles_,
-             mesh_->polygonCount(), mesh_->tileCount());
+  Log::debug("navigation mesh built: {} triangles in, {} polygons in {} tiles, {:.0f} ms", sourceTriangles_,
+             mesh_->polygonCount(), mesh_->tileCount(), ms);
   return ok;
 }
 
