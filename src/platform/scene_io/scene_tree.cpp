@@ -61,6 +61,11 @@ namespace {
 
 // ---------------------------------------------------------------- paths
 
+// The reader's object path, written only when a message or a reference needs it.
+void writePath(const void* tree, int node, std::string& out) {
+  static_cast<const PreparedTree*>(tree)->pathOf(node, out);
+}
+
 enum class Found { Yes, Dangling, Ambiguous };
 
 // The one child of `node` named `name` (by the tree's names).
@@ -391,8 +396,7 @@ class Loader {
     FieldReader& r = props_;
     r.clearError();
     r.setFile(file);
-    r.setObject([](const void* tree, int node, std::string& out) { static_cast<const PreparedTree*>(tree)->pathOf(node, out); },
-                &t_, id);
+    r.setObject(writePath, &t_, id);
     if (const json* v = given[kTag]) {
       r.setField("tag");
       if (!FieldCodec<std::string>::read(n.tag, *v, r)) return take(r);
@@ -639,11 +643,6 @@ bool checkRequired(const PreparedTree& t, int node, const ComponentSpec& spec, s
     return false;
   }
   return true;
-}
-
-// The reader's object path, written only when a message or a reference needs it.
-void writePath(const void* tree, int node, std::string& out) {
-  static_cast<const PreparedTree*>(tree)->pathOf(node, out);
 }
 
 // Reads every field into a scratch instance of its component (never attached to anything), then
