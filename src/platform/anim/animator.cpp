@@ -244,11 +244,12 @@ void Animator::advance(float dt) {
   if (state_ < 0 || size_t(state_) >= states.size()) return;
   stateTime_ += dt * speed * states[size_t(state_)].speed;
   const std::string current = currentStateName();
-  bool moved = false;
-  for (const AnimatorTransition& t : transitions)
-    if (!moved && t.from.empty() && t.to != current && tryTransition(t)) moved = true;
-  for (const AnimatorTransition& t : transitions)
-    if (!moved && t.from == current && tryTransition(t)) moved = true;
+  [&] {  // at most one transition
+    for (const AnimatorTransition& t : transitions)
+      if (t.from.empty() && t.to != current && tryTransition(t)) return;
+    for (const AnimatorTransition& t : transitions)
+      if (t.from == current && tryTransition(t)) return;
+  }();
   applySwings();
 }
 
@@ -338,6 +339,8 @@ Transform* Animator::getBoneTransform(HumanBodyBones bone) {
 void Animator::rebind() {
   restoreMovedBones();
   bindBones();
+  swung_.clear();  // found again, with their new rest poses, at the next advance
+  swingsBound_ = false;
 }
 
 void Animator::restoreMovedBones() {

@@ -194,6 +194,19 @@ TEST_F(AnimatorTest, ClipsSwingTheirLimbsFromRestAndStatesWithoutSwingsRestThem)
   a->play("Idle");
   a->advance(0.1f);
   EXPECT_NEAR(angleFromRest(), 0.f, 0.05f);
+
+  // The rig rebuilt: rebind finds the new limb, swung from its own rest pose.
+  hip->setName("OldLeg");
+  GameObject* newHip = world.createObject("LeftUpperLeg");
+  newHip->transform().setParent(&o->transform(), false);
+  const Quaternion newRest = Quaternion::euler(0, -20, 0);
+  newHip->transform().setLocalRotation(newRest);
+  a->rebind();
+  a->play("Walk");
+  a->advance(0.25f);
+  EXPECT_NEAR(Quaternion::angle(newRest * Quaternion::angleAxis(30.f, {1, 0, 0}), newHip->transform().localRotation()),
+              0.f, 0.05f);
+  EXPECT_NEAR(angleFromRest(), 0.f, 0.05f) << "the old limb is left where it was";
 }
 
 }  // namespace
